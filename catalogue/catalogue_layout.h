@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Sections, keys and file names of the catalogue, declared once.
+namespace tovrin::layout {
+
+inline constexpr const char* kSectionConfig = "config";
+inline constexpr const char* kKeyConfig = "config";
+inline constexpr const char* kSectionExe = "exe";
+inline constexpr const char* kKeyExe = "exe";
+inline constexpr const char* kSectionIsos = "isos";
+inline constexpr const char* kKeyDir = "dir";
+inline constexpr const char* kSectionCount = "nombre_de_jeux";
+inline constexpr const char* kKeyNbr = "nbr";
+inline constexpr const char* kKeySys = "sys";
+inline constexpr const char* kSectionJeux = "jeux";
+inline constexpr const char* kSectionNom = "nom";
+inline constexpr const char* kSectionImage = "image";
+// Underscore in the section, hyphen in the folder of the profile files.
+inline constexpr const char* kSectionConfigJeux = "config_jeux";
+inline constexpr const char* kProfileFolder = "config-jeux";
+
+std::string jeuxKey(int n);
+std::string nomKey(int n);
+std::string imageKey(int n);
+std::string pluginKey(int n);
+std::string profileKey(int n);
+std::string profileFileName(int n);  // "jeux" + n + ".reg"
+
+// appFolder + "/" + programBaseName + ".ini"
+std::string catalogueFile(const std::string& appFolder, const std::string& programBaseName);
+
+// The VB CInt conversion the program applies to "config" and "nbr": blanks
+// around, an optional sign, decimal digits, an optional fraction rounded half
+// to even. Empty text, letters or a result outside -32768..32767 give nothing.
+std::optional<std::int16_t> toInt16(std::string_view text);
+
+}  // namespace tovrin::layout

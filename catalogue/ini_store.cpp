@@ -1,0 +1,159 @@
+#include "catalogue/ini_store.h"
+
+#include <optional>
+#include <utility>
+
+namespace tovrin::ini {
+namespace {
+
+// A file changed in place within the same clock tick as our read keeps its
+// size and times. Until the clock has moved on past its modification time, a
+// parsed file is therefore checked again. Kernels stamp files with a clock
+// that advances in ticks of at most 10 ms; file systems that keep whole
+// seconds (FAT, some network shares) show it by a zero fraction.
+constexpr std::int64_t kFineTickNs = 20'000'000;
+constexpr std::int64_t kCoarseTickNs = 2'100'000'000;
+
+// The program uses one catalogue; this only bounds what a long session that
+// touched many files keeps around.
+constexpr std::size_t kMaxCachedFiles = 8;
+
+}  // namespace
+
+IniStore& IniStore::instance() {
+    static IniStore store;
+    return store;
+}
+
+std::string IniStore::read(std::string_view section, std::string_view key,
+                           const std::string& file, const std::string& defaultValue) {
+    const std::lock_guard guard(mutex_);
+    std::optional<std::string> found = current(file).document.value(section, key);
+    return found ? std::move(*found) : defaultValue;
+}
+
+bool IniStore::write(std::string_view section, std::string_view key, std::string_view value,
+                     const std::string& file) {
+    if (!IniDocument::isStorable(section, key, value)) return false;
+    return change(file, {false, std::string(section), std::string(key), std::string(value)});
+}
+
+bool IniStore::removeSection(std::string_view section, const std::string& file) {
+    if (!IniDocument::isStorableSection(section)) return false;
+    return change(file, {true, std::string(section), {}, {}});
+}
+
+void IniStore::beginBurst() {
+    const std::lock_guard guard(mutex_);
+    ++burstDepth_;
+}
+
+bool IniStore::endBurst() {
+    const std::lock_guard guard(mutex_);
+    if (burstDepth_ == 0 || --burstDepth_ > 0) return true;
+    bool allStored = true;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.pending.empty()) {
+            ++it;
+            continue;
+        }
+        if (store(it->first, nullptr)) {
+            ++it;
+        } else {
+            allStored = false;
+            // What is in memory was never stored; the next read goes back to the disk.
+            it = entries_.erase(it);
+        }
+    }
+    return allStored;
+}
+
+bool IniStore::change(const std::string& file, Operation operation) {
+    const std::lock_guard guard(mutex_);
+    if (burstDepth_ > 0) {
+        Entry& entry = current(file);
+        entry.differsFromDisk |= apply(entry.document, operation);
+        entry.pending.push_back(std::move(operation));
+        return true;
+    }
+    if (store(file, &operation)) return true;
+    entries_.erase(file);
+    return false;
+}
+
+// Under the folder lock: brings the file's entry up to what is on disk now
+// (applying the burst's writes again if another program changed the file), adds
+// the operation, and replaces the file if anything differs.
+bool IniStore::store(const std::string& file, const Operation* operation) {
+    const std::optional<std::string> target = resolveForWriting(file);
+    std::optional<FolderLock> lock;
+    if (target) lock.emplace(folderOf(*target));
+    Entry& entry = current(file);
+    // Writing over a file we could not read would lose everything in it.
+    if (!entry.readable) return false;
+    if (operation) entry.differsFromDisk |= apply(entry.document, *operation);
+    if (!entry.differsFromDisk) {
+        entry.pending.clear();
+        return true;
+    }
+    if (!lock || !lock->opened()) return false;
+    const std::int64_t startNs = realTimeNs();
+    const std::optional<ino_t> inode = replaceFile(*target, entry.document.serialize(), lock->fd());
+    if (!inode) return false;
+    entry.identity = identityOf(file);
+    entry.loadedAtNs = startNs;
+    // Someone who ignores the lock may have replaced the file in between.
+    entry.loaded = entry.identity.exists && entry.identity.inode == *inode;
+    entry.pending.clear();
+    entry.differsFromDisk = false;
+    return true;
+}
+
+IniStore::Entry& IniStore::current(const std::string& file) {
+    auto [it, inserted] = entries_.try_emplace(file);
+    if (inserted) forgetIdleEntries(file);
+    Entry& entry = it->second;
+    if (!entry.loaded || identityOf(file) != entry.identity || mayBeStale(entry)) {
+        reload(entry, file);
+    }
+    return entry;
+}
+
+bool IniStore::mayBeStale(const Entry& entry) const {
+    // Inside a burst the file is only compared at its identity: checking it
+    // again at every write would make a burst begun just after a store cost
+    // quadratic time. The store at the end checks it fully.
+    if (!entry.identity.exists || (burstDepth_ > 0 && !entry.pending.empty())) return false;
+    const std::int64_t tick =
+        entry.identity.modifiedNs % 1'000'000'000 == 0 ? kCoarseTickNs : kFineTickNs;
+    return entry.identity.modifiedNs > entry.loadedAtNs - tick;
+}
+
+void IniStore::reload(Entry& entry, const std::string& file) {
+    const std::int64_t startNs = realTimeNs();
+    const FileContents contents = readWholeFile(file);
+    entry.loaded = true;
+    entry.readable = contents.status != ReadStatus::kUnreadable;
+    entry.identity = contents.identity;
+    entry.loadedAtNs = startNs;
+    entry.document = IniDocument::parse(contents.bytes);
+    entry.differsFromDisk = false;
+    for (const Operation& operation : entry.pending) {
+        entry.differsFromDisk |= apply(entry.document, operation);
+    }
+}
+
+void IniStore::forgetIdleEntries(const std::string& keep) {
+    if (entries_.size() <= kMaxCachedFiles) return;
+    std::erase_if(entries_, [&keep](const auto& item) {
+        return item.first != keep && item.second.pending.empty();
+    });
+}
+
+bool IniStore::apply(IniDocument& document, const Operation& operation) {
+    return operation.removesSection
+               ? document.removeSection(operation.section)
+               : document.setValue(operation.section, operation.key, operation.value);
+}
+
+}  // namespace tovrin::ini

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/ini_document.h"
+#include "catalogue/ini_file.h"
+
+namespace tovrin::ini {
+
+// Keeps each INI file it has seen parsed in memory and re-uses that while the
+// file's identity stays the same, so a read costs one stat() and a lookup.
+// Writes go to the disk at once, or at the end of the outermost burst.
+class IniStore {
+public:
+    static IniStore& instance();
+
+    std::string read(std::string_view section, std::string_view key, const std::string& file,
+                     const std::string& defaultValue);
+    bool write(std::string_view section, std::string_view key, std::string_view value,
+               const std::string& file);
+    bool removeSection(std::string_view section, const std::string& file);
+
+    void beginBurst();
+    // Stores every file the bursts changed once the outermost burst ends.
+    bool endBurst();
+
+private:
+    struct Operation {
+        bool removesSection = false;
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    struct Entry {
+        bool loaded = false;
+        bool readable = true;
+        FileIdentity identity;
+        std::int64_t loadedAtNs = 0;
+        IniDocument document;
+        // Writes of the current burst not yet on disk, kept so they can be
+        // applied again over whatever another program stored meanwhile.
+        std::vector<Operation> pending;
+        bool differsFromDisk = false;
+    };
+
+    bool change(const std::string& file, Operation operation);
+    Entry& current(const std::string& file);
+    void reload(Entry& entry, const std::string& file);
+    bool mayBeStale(const Entry& entry) const;
+    bool store(const std::string& file, const Operation* operation);
+    void forgetIdleEntries(const std::string& keep);
+    static bool apply(IniDocument& document, const Operation& operation);
+
+    std::mutex mutex_;
+    std::map<std::string, Entry> entries_;
+    int burstDepth_ = 0;
+};
+
+}  // namespace tovrin::ini

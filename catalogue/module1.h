@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+namespace tovrin {
+
+// The catalogue file's values, one at a time, with the semantics of Windows'
+// profile-string functions in the points the program relies on. Values are read
+// whole and as UTF-8 (bytes that are not UTF-8 are read as Windows-1252).
+
+// The value, or defaultValue when the file, the section or the key is missing.
+std::string ReadIni(const std::string& section, const std::string& key, const std::string& file,
+                    const std::string& defaultValue);
+
+// False when nothing was stored (missing folder, unreadable file, full disk, a
+// line break in the value...); the file then stays as it was.
+bool WriteIni(const std::string& section, const std::string& key, const std::string& value,
+              const std::string& file);
+
+// Removes the first section of that name: its header and every line up to the
+// next header. True when the section is gone from the file.
+bool RemoveIniSection(const std::string& section, const std::string& file);
+
+// Gathers the writes one user action makes in a burst (detection writes 3 keys
+// per image found) and stores each changed file once; every ReadIni meanwhile
+// already sees them. commit() stores now and says whether it worked; the
+// destructor commits if commit() was not called. Bursts may nest: only the end
+// of the outermost one stores. A burst covers every file.
+class IniWriteBurst {
+public:
+    IniWriteBurst();
+    ~IniWriteBurst();
+    bool commit();
+
+    IniWriteBurst(const IniWriteBurst&) = delete;
+    IniWriteBurst& operator=(const IniWriteBurst&) = delete;
+    IniWriteBurst(IniWriteBurst&&) = delete;
+    IniWriteBurst& operator=(IniWriteBurst&&) = delete;
+
+private:
+    bool committed_ = false;
+    bool stored_ = true;
+};
+
+}  // namespace tovrin
