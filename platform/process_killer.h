@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace tovrin::platform {
+
+class ProcessKiller {
+public:
+    virtual ~ProcessKiller() = default;
+    // Ends every process of the current user whose executable name equals
+    // `name` without regard to letter case. Throws std::runtime_error when
+    // the process table cannot be read.
+    virtual void KillProcess(const std::string& name) = 0;
+};
+
+// Finds processes through /proc and ends them politely first (SIGTERM),
+// then forcibly (SIGKILL) once the grace period is over.
+class PosixProcessKiller final : public ProcessKiller {
+public:
+    explicit PosixProcessKiller(std::chrono::milliseconds grace = std::chrono::milliseconds(1000),
+                                std::filesystem::path procRoot = "/proc");
+    void KillProcess(const std::string& name) override;
+
+private:
+    std::chrono::milliseconds grace_;
+    std::filesystem::path procRoot_;
+};
+
+}  // namespace tovrin::platform

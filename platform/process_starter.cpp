@@ -1,0 +1,154 @@
+#include "platform/process_starter.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/program_lookup.h"
+
+extern char** environ;
+
+namespace tovrin::platform {
+
+namespace {
+
+// What the intermediate process reports back about the real start.
+struct SpawnReport {
+    int error = 0;
+    pid_t pid = -1;
+};
+
+StartResult failure(std::string message) {
+    return StartResult{false, -1, std::move(message)};
+}
+
+StartResult failureFromErrno(int error, const std::string& program) {
+    switch (error) {
+        case ENOENT: return failure("Programme introuvable : " + program);
+        case EACCES:
+        case ENOEXEC:
+        case EISDIR: return failure("Programme non exécutable : " + program);
+        default: return failure("Impossible de lancer " + program + " : " + std::strerror(error));
+    }
+}
+
+// Everything the intermediate process needs is built here, before fork():
+// after it, a multi-threaded program may only make async-signal-safe calls.
+class SpawnSetup {
+public:
+    SpawnSetup() {
+        ::posix_spawn_file_actions_init(&actions_);
+        ::posix_spawnattr_init(&attributes_);
+        // Our own descriptors (catalogue, X connection, Qt's pipes) are no
+        // business of the started program.
+        ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+        sigset_t signals;
+        sigemptyset(&signals);
+        ::posix_spawnattr_setsigmask(&attributes_, &signals);
+        sigfillset(&signals);
+        ::posix_spawnattr_setsigdefault(&attributes_, &signals);
+        ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnSetup() {
+        ::posix_spawnattr_destroy(&attributes_);
+        ::posix_spawn_file_actions_destroy(&actions_);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    SpawnReport spawn(const char* path, char* const argv[]) const {
+        SpawnReport report;
+        report.error = ::posix_spawn(&report.pid, path, &actions_, &attributes_, argv, environ);
+        return report;
+    }
+
+private:
+    posix_spawn_file_actions_t actions_;
+    posix_spawnattr_t attributes_;
+};
+
+bool readAll(int fd, void* buffer, std::size_t size) {
+    auto* bytes = static_cast<char*>(buffer);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, bytes, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void waitForChild(pid_t child) {
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+PosixProcessStarter::PosixProcessStarter(std::string applicationFolder)
+    : applicationFolder_(std::move(applicationFolder)) {}
+
+// The program is started by a short-lived intermediate process that we reap
+// at once: the program itself is then nobody's child of ours, so it never
+// lingers as a zombie, and we still learn whether it could be executed.
+StartResult PosixProcessStarter::start(const std::string& program, const std::vector<std::string>& args,
+                                       [[maybe_unused]] WindowStyle style) {
+    const auto lookup = findProgram(program, applicationFolder_, currentSearchPath());
+    switch (lookup.outcome) {
+        case ProgramLookup::Outcome::NotFound: return failure("Programme introuvable : " + program);
+        case ProgramLookup::Outcome::NotExecutable: return failure("Programme non exécutable : " + program);
+        case ProgramLookup::Outcome::Found: break;
+    }
+
+    std::vector<std::string> arguments{program};
+    arguments.insert(arguments.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const SpawnSetup setup;
+
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        return failureFromErrno(errno, program);
+    }
+    const pid_t intermediate = ::fork();
+    if (intermediate < 0) {
+        const int error = errno;
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return failureFromErrno(error, program);
+    }
+    if (intermediate == 0) {
+        ::close(channel[0]);
+        const SpawnReport report = setup.spawn(lookup.path.c_str(), argv.data());
+        const ssize_t written = ::write(channel[1], &report, sizeof report);
+        ::_exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    SpawnReport report;
+    const bool reported = readAll(channel[0], &report, sizeof report);
+    ::close(channel[0]);
+    waitForChild(intermediate);
+    if (!reported) {
+        return failure("Impossible de lancer " + program);
+    }
+    if (report.error != 0) {
+        return failureFromErrno(report.error, program);
+    }
+    return StartResult{true, report.pid, {}};
+}
+
+}  // namespace tovrin::platform

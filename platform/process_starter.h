@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tovrin::platform {
+
+// How the started program's window should first appear. Linux gives a
+// launcher no say over another program's windows, so it is only a hint.
+enum class WindowStyle { Hidden = 0, Normal = 1, Minimized = 2, Maximized = 3, NormalNoFocus = 4, MinimizedNoFocus = 6 };
+
+struct StartResult {
+    bool started = false;
+    int pid = -1;
+    std::string error;  // for the user, in French
+};
+
+class ProcessStarter {
+public:
+    virtual ~ProcessStarter() = default;
+    virtual StartResult start(const std::string& program, const std::vector<std::string>& args, WindowStyle style) = 0;
+};
+
+// Starts a program with its own argument list (no shell ever reads it), in
+// a session of its own, in our current folder and environment, and never
+// waits for it. A bare program name is looked up in the application folder
+// first, then in PATH.
+class PosixProcessStarter final : public ProcessStarter {
+public:
+    explicit PosixProcessStarter(std::string applicationFolder);
+    StartResult start(const std::string& program, const std::vector<std::string>& args, WindowStyle style) override;
+
+private:
+    std::string applicationFolder_;
+};
+
+}  // namespace tovrin::platform

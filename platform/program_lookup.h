@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace tovrin::platform {
+
+struct ProgramLookup {
+    enum class Outcome { Found, NotFound, NotExecutable };
+    Outcome outcome = Outcome::NotFound;
+    std::string path;  // the file to execute when found
+};
+
+// A name without '/' is looked for in the application folder, then in
+// each folder of `searchPath` (PATH syntax); a name with '/' is taken as
+// it is, relative to the current folder. The first executable file wins,
+// as with execvp, and a file found but not executable is told apart from
+// a missing one.
+ProgramLookup findProgram(const std::string& program, const std::string& applicationFolder,
+                          const std::string& searchPath);
+
+// PATH, or the system's default search path when it is unset.
+std::string currentSearchPath();
+
+}  // namespace tovrin::platform
