@@ -1,0 +1,41 @@
+// The one place that builds the real services and starts the main window.
+
+#include <QApplication>
+#include <QIcon>
+
+#include "main_window/form1.h"
+#include "platform/app_location.h"
+#include "platform/process_killer.h"
+#include "platform/process_starter.h"
+#include "platform/registry.h"
+#include "platform/sleeper.h"
+#include "setup_wizard/dialog.h"
+#include "ui/form_manager.h"
+#include "ui/qt_dialogs.h"
+#include "ui/services.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // Windows are hidden and shown again as the user moves between them; only "Quitter"
+    // and the main window's close box end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg")));
+
+    using namespace tovrin;
+    const platform::AppLocation location = platform::currentApplication();
+    ui::QtDialogs dialogs;
+    ui::FormManager forms;
+    platform::PosixProcessStarter starter(location.folder);
+    platform::PosixProcessKiller killer;
+    platform::RegistryStore registry;
+    platform::RealSleeper sleeper;
+    ui::Services services{dialogs, forms, starter, killer, registry, sleeper, location.folder,
+                          location.baseName};
+
+    forms.onEnd = [] { QApplication::quit(); };
+    forms.Register(ui::FormId::Form1, [&](ui::FormManager&) { return std::make_unique<Form1>(services); });
+    forms.Register(ui::FormId::Dialog, [&](ui::FormManager&) { return std::make_unique<Dialog>(services); });
+
+    forms.Show(ui::FormId::Form1);
+    return QApplication::exec();
+}

@@ -1,0 +1,34 @@
+#include "emulator/commands.h"
+
+namespace tovrin::emulator {
+
+namespace {
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+}  // namespace
+
+Command emulatorCommand(const std::string& emulatorPath, const std::string& imagePath) {
+    return {emulatorPath,
+            {"-nogui", "-loadiso", imagePath},
+            emulatorPath + " -nogui -loadiso " + quoted(imagePath)};
+}
+
+std::string profilePath(const std::string& appFolder, const std::string& profileFileName) {
+    return appFolder + "/config-jeux/" + profileFileName;
+}
+
+Command profileImportCommand(const std::string& appFolder, const std::string& profileFileName) {
+    const std::string file = profilePath(appFolder, profileFileName);
+    return {kRegistryTool, {"/s", file}, std::string(kRegistryTool) + " /s " + quoted(file)};
+}
+
+Command profileExportCommand(const std::string& profileFile, const std::string& registryKey) {
+    return {kRegistryTool,
+            {"/e", profileFile, registryKey},
+            std::string(kRegistryTool) + " /e " + quoted(profileFile) + " " + quoted(registryKey)};
+}
+
+Command helpCommand() {
+    return {kHelpViewer, {kHelpFile}, std::string(kHelpViewer) + " " + kHelpFile};
+}
+
+}  // namespace tovrin::emulator

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tovrin::emulator {
+
+// What the launcher passes to the outside programs it drives.
+inline constexpr const char* kEmulatorProcessName = "epsxe.exe";
+inline constexpr const char* kVideoPluginValue = "HKCU\\Software\\epsxe\\config\\VideoPlugin";
+inline constexpr const char* kRegistryTool = "regedit";
+inline constexpr const char* kHelpViewer = "WinHlp32.exe";
+inline constexpr const char* kHelpFile = "psx.hlp";
+
+// A program to start, its arguments one by one, and the command line as the user
+// would type it, for messages and logs. The arguments are never rebuilt from that text,
+// so a blank or a quote in a path cannot change what runs.
+struct Command {
+    std::string program;
+    std::vector<std::string> args;
+    std::string commandLine;
+};
+
+// The emulator on a CD image: path -nogui -loadiso "image".
+Command emulatorCommand(const std::string& emulatorPath, const std::string& imagePath);
+
+// Where a game's video profile lies: the "config-jeux" folder beside the program.
+std::string profilePath(const std::string& appFolder, const std::string& profileFileName);
+
+// regedit /s "profile": the profile back into the registry, without questions.
+Command profileImportCommand(const std::string& appFolder, const std::string& profileFileName);
+
+// regedit /e "profile" "key": a plugin's settings into the profile file.
+Command profileExportCommand(const std::string& profileFile, const std::string& registryKey);
+
+// WinHlp32.exe psx.hlp
+Command helpCommand();
+
+}  // namespace tovrin::emulator

@@ -1,0 +1,306 @@
+#include "main_window/form1.h"
+
+#include <stdexcept>
+
+#include "catalogue/catalogue_layout.h"
+#include "catalogue/module1.h"
+#include "emulator/commands.h"
+#include "platform/process_killer.h"
+#include "platform/process_starter.h"
+#include "platform/registry.h"
+#include "platform/sleeper.h"
+
+namespace tovrin {
+
+namespace {
+
+using ui::Color;
+using ui::SystemColor;
+
+constexpr const char* kCaption = "Tovrin";
+constexpr const char* kCheck1 = "Utiliser mes reglages";
+constexpr const char* kCommand2 = "Jouer";
+constexpr const char* kCommand3 = "Menu";
+constexpr const char* kCommand1 = "Config";
+constexpr const char* kLabel1 = "Changer l'emplacement de l'image CD";
+constexpr const char* kLabel3 = "Changer le screenshoot";
+constexpr const char* kLabel2 = "Changer le nom";
+constexpr const char* kBrowse = "...";
+constexpr const char* kOk = "OK";
+constexpr const char* kFilterImagesCd = "Imagdges CD(*.bin,*.iso,*.img)|*.bin;*.iso;*.img";
+constexpr const char* kFilterPictures = "Images (*.jpg,*.bmp)|*.jpg;*.bmp";
+
+constexpr const char* kMsgNotConfigured = "Veuillez configurer le launcher!";
+constexpr const char* kMsgDamaged = "Le fichier ini est endommagé!";
+constexpr const char* kMsgNoOwnSettings = "Il ni pas de réglages personnalisés pour ce jeu ";
+constexpr const char* kMsgTitle = "Tovrin";
+
+constexpr const char* kListName = "Liste des jeux";
+constexpr const char* kPreviewName = "Aperçu du jeu sélectionné, cliquer pour jouer";
+constexpr const char* kBackgroundName = "Image de fond";
+
+constexpr const char* kArtBackground = ":/art/main_background.svg";
+constexpr const char* kArtEditBackground = ":/art/edit_background.svg";
+constexpr const char* kArtDefaultPreview = ":/art/default_preview.svg";
+constexpr const char* kArtIcon = ":/art/icon.svg";
+constexpr const char* kArtPointer = ":/art/pointer.svg";
+
+constexpr int kClientWidth = 7275;
+constexpr int kClientHeight = 8865;
+// Outer heights: the edit panel lies below the first one.
+constexpr int kHeightCollapsed = 6210;
+
+constexpr int kBlinkMs = 500;
+constexpr int kImportPauseMs = 400;
+
+constexpr Color kRed = ui::kRed;
+constexpr Color kDarkBlue = ui::kDarkBlue;
+
+struct LaunchFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+Form1::Form1(ui::Services& services)
+    : Form(services.forms, ui::FormId::Form1),
+      Image3(*this),
+      Image4(*this),
+      List1(*this),
+      Check1(*this, kCheck1),
+      Command2(*this, kCommand2),
+      Command3(*this, kCommand3),
+      Command1(*this, kCommand1),
+      Image1(*this),
+      Label1(*this, kLabel1),
+      Text1(*this),
+      Command4(*this, kBrowse),
+      Label3(*this, kLabel3),
+      Text2(*this),
+      Command5(*this, kBrowse),
+      Label2(*this, kLabel2),
+      Text3(*this),
+      Command6(*this, kOk),
+      Timer1(*this, kBlinkMs, true),
+      CommonDialog1(services.dialogs, kFilterImagesCd),
+      CommonDialog2(services.dialogs, kFilterPictures),
+      m_menu(*this, "&Menu"),
+      m_config(m_menu, "Configuration"),
+      m_configuration(m_config, "&Configuration du launcher"),
+      m_configvideo(m_config, "&Configuration video"),
+      m_ajout(m_config, "&Ajouter un jeu"),
+      m_sep(m_menu, "-"),
+      m_tips(m_menu, "Tips pour les jeux PS1"),
+      m_sep2(m_menu, "-"),
+      m_about(m_menu, "A Propos"),
+      m_quit(m_menu, "Quitter"),
+      m_jeux(*this, "&jeux"),
+      m_modifier(m_jeux, "Modifier les infos de ce jeu"),
+      services_(services) {
+    layoutControls();
+    connectControls();
+}
+
+void Form1::layoutControls() {
+    setCaption(kCaption);
+    setClientSize(kClientWidth, kClientHeight);
+    setBackColor(Color::system(SystemColor::ButtonText));
+    setIcon(kArtIcon);
+
+    Image3.Move(2760, 0, 4575, 5895);
+    Image3.LoadPicture(kArtBackground);
+    Image3.setAccessibleName(kBackgroundName);
+    Image4.Move(0, 6000, 2415, 3015);
+    Image4.LoadPicture(kArtEditBackground);
+    Image4.setAccessibleName(kBackgroundName);
+
+    List1.Move(0, 0, 2895, 5880);
+    List1.setBackColor(kDarkBlue);
+    List1.setForeColor(Color::system(SystemColor::WindowBackground));
+    List1.setAccessibleName(kListName);
+
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&Check1, &Label1, &Label2, &Label3}) {
+        c->setForeColor(kRed);
+        c->setBackColor(Color::system(SystemColor::ButtonText));
+    }
+    Check1.Move(5280, 120, 1815, 315);
+    Command2.Move(5880, 600, 1095, 375);
+    Command3.Move(5880, 1200, 1095, 375);
+    Command1.Move(5880, 1800, 1095, 375);
+
+    Image1.Move(5675, 4560, 1335, 1215);
+    Image1.LoadPicture(kArtDefaultPreview);
+    Image1.setMousePointer(kArtPointer, 0, 0);
+    Image1.setAccessibleName(kPreviewName);
+
+    Label1.Move(2280, 6360, 2775, 255);
+    Text1.Move(2280, 6600, 4215, 375);
+    Command4.Move(6600, 6600, 495, 375);
+    Label3.Move(2280, 7200, 3735, 255);
+    Text2.Move(2280, 7440, 4215, 375);
+    Command5.Move(6600, 7440, 495, 375);
+    Label2.Move(2280, 8040, 3615, 255);
+    Text3.Move(2280, 8280, 4215, 375);
+    Command6.Move(6600, 8280, 495, 375);
+    for (ui::TextBox* t : {&Text1, &Text2, &Text3}) t->setBackColor(kDarkBlue);
+    Text1.setForeColor(ui::kWhite);
+    Text2.setForeColor(Color::system(SystemColor::CaptionText));
+    Text3.setForeColor(Color::system(SystemColor::CaptionText));
+    Text1.setLocked(true);
+    Text2.setLocked(true);
+    Text1.setAccessibleName(kLabel1);
+    Text2.setAccessibleName(kLabel3);
+    Text3.setAccessibleName(kLabel2);
+
+    setTabOrder({&Command1, &List1, &Check1, &Command2, &Command3, &Text1, &Label1, &Command4,
+                 &Label2, &Text2, &Text3, &Label3, &Command5, &Command6});
+
+    m_configvideo.setEnabled(false);
+    m_ajout.setEnabled(false);
+}
+
+void Form1::connectControls() {
+    Timer1.onTimer = [this] { Timer1_Timer(); };
+    Command1.onClick = [this] { Command1_Click(); };
+    Command2.onClick = [this] { run(); };
+    Command3.onClick = [this] { Command3_Click(); };
+    List1.onClick = [this] { List1_Click(); };
+    List1.onDblClick = [this] { run(); };
+    List1.onMouseDown = [this](ui::MouseButton b, int shift, int x, int y) {
+        List1_MouseDown(b, shift, x, y);
+    };
+    Image1.onClick = [this] { run(); };
+    m_configuration.onClick = [this] { Command1_Click(); };
+}
+
+std::string Form1::catalogue() const {
+    return layout::catalogueFile(services_.appFolder, services_.programBaseName);
+}
+
+void Form1::Form_Load() {
+    setHeight(kHeightCollapsed);
+    try {
+        const auto config = layout::toInt16(
+            ReadIni(layout::kSectionConfig, layout::kKeyConfig, catalogue(), ""));
+        if (!config) throw std::runtime_error("config");
+        if (*config == 0) {
+            services_.dialogs.MsgBox(kMsgNotConfigured, ui::MsgIcon::None, kMsgTitle);
+            List1.setEnabled(false);
+            return;
+        }
+        KillProcess(emulator::kEmulatorProcessName);
+        Timer1.setEnabled(false);
+        Command1.setVisible(false);
+        m_ajout.setEnabled(true);
+        m_configvideo.setEnabled(true);
+        fillList();
+    } catch (const std::exception&) {
+        services_.dialogs.MsgBox(kMsgDamaged, ui::MsgIcon::Critical, kMsgTitle);
+        Hide();
+        forms().Show(ui::FormId::Dialog);
+    }
+}
+
+void Form1::Form_QueryUnload(ui::UnloadMode mode) {
+    // Closing the main window ends the program, whatever else is still open.
+    if (mode == ui::UnloadMode::CloseBox) forms().End();
+}
+
+void Form1::fillList() {
+    const auto count = layout::toInt16(
+        ReadIni(layout::kSectionCount, layout::kKeyNbr, catalogue(), ""));
+    if (!count) throw std::runtime_error("nbr");
+    List1.Clear();
+    const std::string file = catalogue();
+    for (int i = 1; i <= *count; ++i) {
+        List1.AddItem(ReadIni(layout::kSectionNom, layout::nomKey(i), file, ""));
+        List1.setListIndex(0);
+    }
+}
+
+void Form1::Timer1_Timer() { Command1.setVisible(!Command1.Visible()); }
+
+void Form1::Command1_Click() {
+    forms().Show(ui::FormId::Form2);
+    // The main window steps aside only when the wizard has taken its place.
+    if (forms().IsLoaded(ui::FormId::Form2)) Hide();
+}
+
+void Form1::Command3_Click() { PopupMenu(m_menu); }
+
+void Form1::List1_Click() {
+    const int row = List1.ListIndex();
+    if (row < 0) return;
+    // A missing or broken screenshot leaves the preview as it was.
+    Image1.LoadPicture(ReadIni(layout::kSectionImage, layout::imageKey(row + 1), catalogue(), ""));
+}
+
+void Form1::List1_MouseDown(ui::MouseButton button, int, int x, int y) {
+    if (button != ui::MouseButton::Right) return;
+    List1.clickAt(x, y);
+    PopupMenu(m_jeux);
+}
+
+void Form1::KillProcess(const std::string& name) { services_.killer.KillProcess(name); }
+
+bool Form1::start(const emulator::Command& command, std::string* error) {
+    const auto result =
+        services_.starter.start(command.program, command.args, platform::WindowStyle::Minimized);
+    if (!result.started && error) *error = result.error;
+    return result.started;
+}
+
+void Form1::run() {
+    if (Check1.Value() && runWithOwnSettings()) return;
+    runPlain();
+}
+
+// True when the own-settings launch is done with, false when it failed and the games
+// are to be started plainly.
+bool Form1::runWithOwnSettings() {
+    try {
+        const std::string file = catalogue();
+        for (int i = 0; i < List1.ListCount(); ++i) {
+            if (!List1.Selected(i)) continue;
+            const int n = i + 1;
+            const std::string exe = ReadIni(layout::kSectionExe, layout::kKeyExe, file, "");
+            const std::string image = ReadIni(layout::kSectionJeux, layout::jeuxKey(n), file, "");
+            const std::string plugin =
+                ReadIni(layout::kSectionConfigJeux, layout::pluginKey(n), file, "");
+            const std::string profile =
+                ReadIni(layout::kSectionConfigJeux, layout::profileKey(n), file, "");
+            if (plugin.empty()) {
+                services_.dialogs.MsgBox(kMsgNoOwnSettings, ui::MsgIcon::Critical,
+                                         ui::kApplicationTitle);
+                return true;
+            }
+            std::string error;
+            if (!services_.registry.RegWrite(emulator::kVideoPluginValue, plugin, "REG_SZ", &error))
+                throw LaunchFailed(error);
+            if (!start(emulator::profileImportCommand(services_.appFolder, profile), &error))
+                throw LaunchFailed(error);
+            services_.sleeper.Sleep(kImportPauseMs);
+            if (!start(emulator::emulatorCommand(exe, image), &error)) throw LaunchFailed(error);
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void Form1::runPlain() {
+    const std::string file = catalogue();
+    for (int i = 0; i < List1.ListCount(); ++i) {
+        if (!List1.Selected(i)) continue;
+        const auto command =
+            emulator::emulatorCommand(ReadIni(layout::kSectionExe, layout::kKeyExe, file, ""),
+                                      ReadIni(layout::kSectionJeux, layout::jeuxKey(i + 1), file, ""));
+        std::string error;
+        if (!start(command, &error))
+            services_.dialogs.MsgBox("Impossible de lancer l'émulateur « " + command.program +
+                                         " » :\n" + error,
+                                     ui::MsgIcon::Critical, kMsgTitle);
+    }
+}
+
+}  // namespace tovrin

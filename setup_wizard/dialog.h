@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/form.h"
+#include "ui/services.h"
+#include "ui/text_box.h"
+
+namespace tovrin {
+
+// Tells the user how to write a minimal catalogue by hand when it cannot be read.
+class Dialog final : public ui::Form {
+public:
+    explicit Dialog(ui::Services& services);
+
+    // Lines end in CR LF, the last one too, as the text was written.
+    static const char* const kHelpText;
+
+    ui::TextBox Text1;
+
+protected:
+    void Form_Unload() override;
+};
+
+}  // namespace tovrin

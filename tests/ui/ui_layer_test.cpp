@@ -1,0 +1,282 @@
+// The forms layer over Qt: window lifecycle, control events through real input, pictures,
+// menus and the dialog helpers.
+
+#include <QCloseEvent>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "ui/common_dialog.h"
+#include "ui/form.h"
+#include "ui/list_box.h"
+#include "ui/menu.h"
+#include "ui/picture.h"
+#include "ui/qt_dialogs.h"
+#include "ui/scripted_dialogs.h"
+#include "ui/text_box.h"
+#include "ui/timer.h"
+#include "ui/twips.h"
+
+using namespace tovrin::ui;
+
+namespace {
+
+std::vector<std::string> events;
+
+class ProbeForm final : public Form {
+public:
+    explicit ProbeForm(FormManager& forms) : Form(forms, FormId::Form2), List1(*this), Text1(*this) {
+        setClientSize(4500, 3000);
+        List1.Move(0, 0, 3000, 3000);
+        Text1.Move(3000, 0, 1500, 375);
+    }
+    ListBox List1;
+    TextBox Text1;
+    bool hideOnLoad = false;
+    static inline bool nextHidesOnLoad = false;
+
+protected:
+    void Form_Load() override {
+        events.push_back("load");
+        Text1.setText("loaded");
+        if (nextHidesOnLoad) Hide();
+    }
+    void Form_Unload() override { events.push_back("unload"); }
+    void Form_QueryUnload(UnloadMode mode) override {
+        events.push_back(mode == UnloadMode::CloseBox ? "query closebox" : "query code");
+    }
+};
+
+QPoint rowCentre(const ListBox& box, int row) {
+    auto* list = static_cast<QListWidget*>(box.widget());
+    return list->visualItemRect(list->item(row)).center();
+}
+
+QWidget* viewport(const ListBox& box) { return static_cast<QListWidget*>(box.widget())->viewport(); }
+
+}  // namespace
+
+class UiLayerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        events.clear();
+        ProbeForm::nextHidesOnLoad = false;
+        forms = std::make_unique<FormManager>();
+        forms->Register(FormId::Form2, [](FormManager& m) { return std::make_unique<ProbeForm>(m); });
+    }
+    void cleanup() { forms.reset(); }
+
+    void showLoadsOnceAndUnloadResetsTheForm() {
+        forms->Show(FormId::Form2);
+        auto* first = forms->Get<ProbeForm>(FormId::Form2);
+        QVERIFY(first && first->Visible());
+        first->Text1.setText("changed");
+        forms->Hide(FormId::Form2);
+        QVERIFY(!first->Visible());
+        forms->Show(FormId::Form2);
+        QCOMPARE(forms->Get<ProbeForm>(FormId::Form2), first);
+        QCOMPARE(first->Text1.Text(), std::string("changed"));
+
+        forms->Unload(FormId::Form2);
+        QVERIFY(!forms->IsLoaded(FormId::Form2));
+        forms->Show(FormId::Form2);
+        QCOMPARE(forms->Get<ProbeForm>(FormId::Form2)->Text1.Text(), std::string("loaded"));
+        QCOMPARE(events, (std::vector<std::string>{"load", "query code", "unload", "load"}));
+    }
+
+    void hidingDuringLoadKeepsTheWindowHidden() {
+        ProbeForm::nextHidesOnLoad = true;
+        forms->Show(FormId::Form2);
+        QVERIFY(forms->IsLoaded(FormId::Form2));
+        QVERIFY(!forms->Find(FormId::Form2)->Visible());
+    }
+
+    void closeBoxUnloadsAndTheFormDiesAfterTheEvent() {
+        forms->Show(FormId::Form2);
+        QPointer<QWidget> window = forms->Find(FormId::Form2)->widget();
+        window->close();
+        QVERIFY(!forms->IsLoaded(FormId::Form2));
+        QCOMPARE(events, (std::vector<std::string>{"load", "query closebox", "unload"}));
+        QTRY_VERIFY(window.isNull());
+    }
+
+    void showingAnUnknownFormDoesNothing() {
+        forms->Show(FormId::Form5);
+        QVERIFY(!forms->IsLoaded(FormId::Form5));
+    }
+
+    void listRaisesClickOnEverySelectionChangeButNotOnClear() {
+        forms->Show(FormId::Form2);
+        auto& list = forms->Get<ProbeForm>(FormId::Form2)->List1;
+        int clicks = 0, doubles = 0;
+        list.onClick = [&] { ++clicks; };
+        list.onDblClick = [&] { ++doubles; };
+        for (auto name : {"a", "b", "c"}) list.AddItem(name);
+        QCOMPARE(list.ListIndex(), -1);
+        list.setListIndex(0);
+        list.setListIndex(0);
+        QCOMPARE(clicks, 1);
+
+        QTest::mouseClick(viewport(list), Qt::LeftButton, {}, rowCentre(list, 2));
+        QCOMPARE(list.ListIndex(), 2);
+        QCOMPARE(list.Text(), std::string("c"));
+        QCOMPARE(clicks, 2);
+        QTest::mouseDClick(viewport(list), Qt::LeftButton, {}, rowCentre(list, 1));
+        QCOMPARE(doubles, 1);
+        QCOMPARE(list.ListIndex(), 1);
+
+        const int before = clicks;
+        list.Clear();
+        QCOMPARE(clicks, before);
+        QCOMPARE(list.ListCount(), 0);
+        QCOMPARE(list.ListIndex(), -1);
+    }
+
+    void rightButtonReportsMouseDownWithoutSelecting() {
+        forms->Show(FormId::Form2);
+        auto& list = forms->Get<ProbeForm>(FormId::Form2)->List1;
+        for (auto name : {"a", "b", "c"}) list.AddItem(name);
+        list.setListIndex(0);
+        std::vector<std::tuple<MouseButton, int, int>> downs;
+        list.onMouseDown = [&](MouseButton b, int, int x, int y) { downs.emplace_back(b, x, y); };
+
+        const QPoint p = rowCentre(list, 1);
+        QTest::mousePress(viewport(list), Qt::RightButton, {}, p);
+        QTest::mouseRelease(viewport(list), Qt::RightButton, {}, p);
+        QCOMPARE(list.ListIndex(), 0);
+        QCOMPARE(downs.size(), size_t(1));
+        QCOMPARE(std::get<0>(downs[0]), MouseButton::Right);
+        QCOMPARE(std::get<1>(downs[0]), pixelsToTwips(p.x()));
+
+        list.clickAt(std::get<1>(downs[0]), std::get<2>(downs[0]));
+        QCOMPARE(list.ListIndex(), 1);
+        list.clickAt(10, 2900);  // below the last row: nothing there to select
+        QCOMPARE(list.ListIndex(), 1);
+    }
+
+    void geometryIsInTwips() {
+        forms->Show(FormId::Form2);
+        auto& text = forms->Get<ProbeForm>(FormId::Form2)->Text1;
+        text.Move(5675, 4560, 1335, 1215);
+        QCOMPARE(text.widget()->geometry(), QRect(378, 304, 89, 81));
+        QCOMPARE(text.Left(), 5675);
+        QCOMPARE(text.Height(), 1215);
+        auto* form = forms->Find(FormId::Form2);
+        form->setHeight(6210);
+        QCOMPARE(form->Height(), 6210);
+    }
+
+    void picturesLoadAtTheirFrameSizeAndKeepTheOldOneOnFailure() {
+        QTemporaryDir dir;
+        const QString big = dir.filePath("big.jpg");
+        QImage image(1600, 1200, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(big, "JPG"));
+        const QString notPicture = dir.filePath("text.jpg");
+        QFile f(notPicture);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+        f.close();
+
+        forms->Show(FormId::Form2);
+        Picture picture(*forms->Find(FormId::Form2));
+        picture.Move(0, 0, 1335, 1215);
+        int clicks = 0;
+        picture.onClick = [&] { ++clicks; };
+
+        QVERIFY(picture.LoadPicture(big.toStdString()));
+        const QPixmap shown = static_cast<QLabel*>(picture.widget())->pixmap();
+        QCOMPARE(shown.deviceIndependentSize().toSize(), QSize(89, 81));
+        for (const QString& bad : {dir.filePath("missing.jpg"), notPicture}) {
+            QVERIFY(!picture.LoadPicture(bad.toStdString()));
+            QCOMPARE(picture.picturePath(), big.toStdString());
+            QVERIFY(picture.hasPicture());
+        }
+        QVERIFY(picture.LoadPicture(""));
+        QVERIFY(!picture.hasPicture());
+
+        QTest::mouseClick(picture.widget(), Qt::LeftButton);
+        QTest::mouseClick(picture.widget(), Qt::RightButton);
+        QCOMPARE(clicks, 1);
+    }
+
+    void menusNestAndReportChoices() {
+        forms->Show(FormId::Form2);
+        Form& form = *forms->Find(FormId::Form2);
+        Menu top(form, "&Menu");
+        Menu config(top, "Configuration");
+        Menu first(config, "&Premier");
+        Menu second(config, "&Second");
+        Menu sep(top, "-");
+        Menu quit(top, "Quitter");
+        second.setEnabled(false);
+        int chosen = 0;
+        quit.onClick = [&] { ++chosen; };
+
+        QCOMPARE(top.qtMenu()->actions().size(), 3);
+        QVERIFY(top.qtMenu()->actions()[1]->isSeparator());
+        QMenu* sub = config.qtAction()->menu<QMenu*>();
+        QVERIFY(sub);
+        QCOMPARE(sub->actions().size(), 2);
+        QCOMPARE(sub->actions()[0]->text(), QString("&Premier"));
+        QVERIFY(!sub->actions()[1]->isEnabled());
+        QVERIFY(!second.Enabled());
+
+        form.PopupMenu(top);
+        QTRY_VERIFY(top.qtMenu()->isVisible());
+        quit.qtAction()->trigger();
+        QCOMPARE(chosen, 1);
+    }
+
+    void timerTicksAtItsIntervalUntilDisabled() {
+        forms->Show(FormId::Form2);
+        Timer timer(*forms->Find(FormId::Form2), 20, true);
+        int ticks = 0;
+        timer.onTimer = [&] { ++ticks; };
+        QCOMPARE(timer.Interval(), 20);
+        QTRY_VERIFY(ticks >= 2);
+        timer.setEnabled(false);
+        const int stopped = ticks;
+        QTest::qWait(80);
+        QCOMPARE(ticks, stopped);
+    }
+
+    void fileDialogKeepsItsNameOnCancel() {
+        ScriptedDialogs dialogs;
+        CommonDialog dialog(dialogs, "Images (*.jpg,*.bmp)|*.jpg;*.bmp");
+        dialogs.fileAnswers = {std::nullopt, std::string("/jeux/a.jpg"), std::nullopt};
+        dialog.ShowOpen();
+        QCOMPARE(dialog.FileName(), std::string());
+        dialog.ShowOpen();
+        dialog.ShowOpen();
+        QCOMPARE(dialog.FileName(), std::string("/jeux/a.jpg"));
+        QCOMPARE(dialogs.fileRequests.back().current, std::string("/jeux/a.jpg"));
+        QCOMPARE(dialogs.fileRequests.back().filter, std::string("Images (*.jpg,*.bmp)|*.jpg;*.bmp"));
+    }
+
+    void filtersReadAsQtSpellsThem_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two patterns") << "Images (*.jpg,*.bmp)|*.jpg;*.bmp"
+                                      << "Images (*.jpg,*.bmp) (*.jpg *.JPG *.bmp *.BMP)";
+        QTest::newRow("two filters") << "Exe|*.exe|Tous|*.*"
+                                     << "Exe (*.exe *.EXE);;Tous (*.*)";
+    }
+    void filtersReadAsQtSpellsThem() {
+        QFETCH(QString, filter);
+        QFETCH(QString, expected);
+        QCOMPARE(QString::fromStdString(qtFileFilter(filter.toStdString())), expected);
+    }
+
+private:
+    std::unique_ptr<FormManager> forms;
+};
+
+QTEST_MAIN(UiLayerTest)
+#include "ui_layer_test.moc"

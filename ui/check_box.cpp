@@ -1,0 +1,24 @@
+#include "ui/check_box.h"
+
+#include <QCheckBox>
+
+#include "ui/qt_util.h"
+
+namespace tovrin::ui {
+
+namespace {
+QCheckBox* box(QWidget* w) { return static_cast<QCheckBox*>(w); }
+}  // namespace
+
+CheckBox::CheckBox(Form& owner, const std::string& caption) : Control(owner, new QCheckBox) {
+    box(widget())->setText(toQ(caption));
+    QObject::connect(box(widget()), &QCheckBox::clicked, widget(), [this] {
+        if (onClick) onClick();
+    });
+}
+
+std::string CheckBox::Caption() const { return fromQ(box(widget())->text()); }
+bool CheckBox::Value() const { return box(widget())->isChecked(); }
+void CheckBox::setValue(bool ticked) { box(widget())->setChecked(ticked); }
+
+}  // namespace tovrin::ui

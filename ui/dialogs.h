@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tovrin::ui {
+
+// Title of every message box that is given no title of its own.
+inline constexpr const char* kApplicationTitle = "Tovrinel";
+
+enum class MsgIcon { None, Critical, Exclamation, Information };
+
+// The modal dialogs the windows use. The real ones are Qt's; tests answer them from a
+// script (ScriptedDialogs).
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A message box with one OK button.
+    virtual void MsgBox(const std::string& text, MsgIcon icon, const std::string& title) = 0;
+    // A file-open dialog. The filter is "label|*.a;*.b"; `current` is the file the dialog
+    // held before. Returns the chosen path, or nothing when the user cancels.
+    virtual std::optional<std::string> ShowOpen(const std::string& filter,
+                                                const std::string& current) = 0;
+    // A folder picker. Returns the chosen folder's full path, or nothing on cancel.
+    virtual std::optional<std::string> BrowseForFolder(const std::string& title) = 0;
+};
+
+}  // namespace tovrin::ui

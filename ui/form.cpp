@@ -1,0 +1,104 @@
+#include "ui/form.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QWidget>
+
+#include "ui/control.h"
+#include "ui/menu.h"
+#include "ui/qt_util.h"
+#include "ui/twips.h"
+
+namespace tovrin::ui {
+
+namespace {
+// Frame and title bar together, for a window the window manager has not framed yet.
+constexpr int kDefaultFrameTwips = 360;
+}  // namespace
+
+// The close box unloads the form instead of letting Qt just hide the window.
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(Form& form) : form_(form) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        form_.closeBoxPressed();
+    }
+
+private:
+    Form& form_;
+};
+
+Form::Form(FormManager& forms, FormId id) : forms_(forms), id_(id), window_(new FormWindow(*this)) {
+    window_->setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+Form::~Form() { delete window_; }
+
+void Form::Show() {
+    if (loading_) {
+        hiddenWhileLoading_ = false;
+        return;
+    }
+    forms_.Show(id_);
+}
+
+void Form::Hide() {
+    if (loading_) hiddenWhileLoading_ = true;
+    window_->hide();
+}
+
+void Form::Unload() { forms_.Unload(id_); }
+
+bool Form::Visible() const { return window_->isVisible(); }
+
+std::string Form::Caption() const { return fromQ(window_->windowTitle()); }
+void Form::setCaption(const std::string& caption) { window_->setWindowTitle(toQ(caption)); }
+
+void Form::setClientSize(int widthTwips, int heightTwips) {
+    window_->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+}
+
+void Form::setHeight(int outerTwips) {
+    int frame = pixelsToTwips(window_->frameGeometry().height() - window_->height());
+    if (frame <= 0) frame = kDefaultFrameTwips;
+    window_->setFixedHeight(std::max(0, twipsToPixels(outerTwips - frame)));
+}
+
+int Form::Height() const {
+    int frame = pixelsToTwips(window_->frameGeometry().height() - window_->height());
+    if (frame <= 0) frame = kDefaultFrameTwips;
+    return pixelsToTwips(window_->height()) + frame;
+}
+
+int Form::ScaleHeight() const { return pixelsToTwips(window_->height()); }
+
+void Form::setBackColor(Color c) {
+    QPalette p = window_->palette();
+    p.setColor(QPalette::Window, toQ(c));
+    window_->setPalette(p);
+    window_->setAutoFillBackground(true);
+}
+
+void Form::setIcon(const std::string& path) { window_->setWindowIcon(QIcon(toQ(path))); }
+
+void Form::PopupMenu(Menu& menu) { menu.qtMenu()->popup(QCursor::pos()); }
+
+void Form::setTabOrder(std::initializer_list<Control*> controls) {
+    QWidget* previous = nullptr;
+    for (Control* c : controls) {
+        if (previous) QWidget::setTabOrder(previous, c->widget());
+        previous = c->widget();
+    }
+}
+
+void Form::closeBoxPressed() {
+    Form_QueryUnload(UnloadMode::CloseBox);
+    forms_.Unload(id_, UnloadMode::CloseBox);
+}
+
+}  // namespace tovrin::ui

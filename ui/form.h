@@ -1,0 +1,70 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "ui/form_manager.h"
+#include "ui/style.h"
+
+class QWidget;
+
+namespace tovrin::ui {
+
+class Control;
+class Menu;
+
+// A window of the program. Its controls are members of the derived class, built in
+// its constructor; Form_Load runs when the form is loaded (shown for the first time
+// since it was last unloaded), Form_Unload when it is unloaded. Forms are never modal.
+class Form {
+public:
+    Form(FormManager& forms, FormId id);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    FormId id() const { return id_; }
+    FormManager& forms() const { return forms_; }
+
+    void Show();
+    void Hide();
+    void Unload();
+    bool Visible() const;
+
+    std::string Caption() const;
+    void setCaption(const std::string& caption);
+    // The area inside the frame, in twips; the window keeps that width.
+    void setClientSize(int widthTwips, int heightTwips);
+    // Outer height in twips, frame and title bar included, as the program sets it at
+    // run time.
+    void setHeight(int outerTwips);
+    int Height() const;
+    int ScaleHeight() const;
+    void setBackColor(Color c);
+    void setIcon(const std::string& path);
+    // Pops the menu up at the mouse pointer; the program goes on at once.
+    void PopupMenu(Menu& menu);
+    // Keyboard focus moves through these controls in this order.
+    void setTabOrder(std::initializer_list<Control*> controls);
+
+    QWidget* widget() const { return window_; }
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_Unload() {}
+    // Before an unload; the close box comes with UnloadMode::CloseBox.
+    virtual void Form_QueryUnload(UnloadMode) {}
+
+private:
+    friend class FormManager;
+    friend class FormWindow;
+    void closeBoxPressed();
+
+    FormManager& forms_;
+    FormId id_;
+    QWidget* window_;
+    bool loading_ = false;
+    bool hiddenWhileLoading_ = false;
+};
+
+}  // namespace tovrin::ui

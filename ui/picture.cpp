@@ -1,0 +1,80 @@
+#include "ui/picture.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include "ui/qt_util.h"
+
+namespace tovrin::ui {
+
+namespace {
+
+QLabel* label(QWidget* w) { return static_cast<QLabel*>(w); }
+
+// Decodes straight to the size the picture is shown at: a JPEG reader then scales while
+// decoding, which keeps a 4000x3000 screenshot as quick to show as a small one.
+QImage readAt(const QString& path, QSize size, qreal ratio) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (!size.isEmpty()) reader.setScaledSize(size * ratio);
+    QImage image = reader.read();
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, Picture& picture) : QObject(parent), picture_(picture) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && picture_.onClick) {
+            picture_.onClick();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    Picture& picture_;
+};
+
+}  // namespace
+
+Picture::Picture(Form& owner) : Control(owner, new QLabel) {
+    auto* l = label(widget());
+    l->setScaledContents(true);
+    l->setFocusPolicy(Qt::NoFocus);
+    l->installEventFilter(new ClickFilter(l, *this));
+}
+
+bool Picture::LoadPicture(const std::string& path) {
+    auto* l = label(widget());
+    if (path.empty()) {
+        l->clear();
+        path_.clear();
+        return true;
+    }
+    const QImage image = readAt(toQ(path), l->size(), l->devicePixelRatioF());
+    if (image.isNull()) return false;
+    l->setPixmap(QPixmap::fromImage(image));
+    path_ = path;
+    return true;
+}
+
+bool Picture::hasPicture() const {
+    const QPixmap pixmap = label(widget())->pixmap();
+    return !pixmap.isNull();
+}
+
+void Picture::setMousePointer(const std::string& path, int hotX, int hotY) {
+    const QImage image = readAt(toQ(path), QSize(32, 32), widget()->devicePixelRatioF());
+    if (!image.isNull()) widget()->setCursor(QCursor(QPixmap::fromImage(image), hotX, hotY));
+}
+
+}  // namespace tovrin::ui

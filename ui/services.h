@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "ui/dialogs.h"
+#include "ui/form_manager.h"
+
+namespace tovrin::platform {
+class ProcessStarter;
+class ProcessKiller;
+class Registry;
+class Sleeper;
+}  // namespace tovrin::platform
+
+namespace tovrin::ui {
+
+// Everything a window needs from outside itself, built once by the program (or by a
+// test, with fakes or real services on temporary folders).
+struct Services {
+    Dialogs& dialogs;
+    FormManager& forms;
+    platform::ProcessStarter& starter;
+    platform::ProcessKiller& killer;
+    platform::Registry& registry;
+    platform::Sleeper& sleeper;
+    // The program's own folder, without a trailing '/', and its file's base name: the
+    // catalogue and the video profiles live beside the program.
+    std::string appFolder;
+    std::string programBaseName;
+};
+
+}  // namespace tovrin::ui

@@ -1,0 +1,33 @@
+#include "ui/style.h"
+
+#include "ui/qt_util.h"
+
+namespace tovrin::ui {
+
+Color Color::system(SystemColor c) {
+    switch (c) {
+        case SystemColor::ButtonText:
+        case SystemColor::WindowText:
+        case SystemColor::WindowFrame:
+        case SystemColor::MenuText:
+            return kBlack;
+        case SystemColor::WindowBackground:
+        case SystemColor::CaptionText:
+            return kWhite;
+        case SystemColor::ButtonFace:
+        case SystemColor::ActiveBorder:
+            return Color::rgb(212, 208, 200);
+    }
+    return kBlack;
+}
+
+QFont toQ(const Font& f) {
+    QFont font;
+    // "MS Sans Serif" is not on Linux desktops; the generic sans-serif family stands in.
+    font.setFamilies({toQ(f.family), QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+    font.setPointSizeF(f.points);
+    font.setBold(f.bold);
+    return font;
+}
+
+}  // namespace tovrin::ui
