@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "catalogue/module1.h"
+#include "temp_folder.h"
+
+namespace tovrin {
+namespace {
+
+struct ReadCase {
+    const char* name;
+    std::string content;
+    const char* section;
+    const char* key;
+    const char* defaultValue;
+    std::string expected;
+};
+
+// Test names say which case it is; the bytes of the struct say nothing.
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
+const ReadCase kReadCases[] = {
+    {"EmptyValueIsNotTheDefault", "[isos]\ndir=\n", "isos", "dir", "---", ""},
+    {"HeaderWithTrailingBlank", "[exe] \nexe=/opt/epsxe\n", "exe", "exe", "", "/opt/epsxe"},
+    {"TextAfterBracketIgnored", "[exe] old one\nexe=a\n", "exe", "exe", "", "a"},
+    {"BlanksAroundHeaderName", "  [ exe\t]\nexe=a\n", "exe", "exe", "", "a"},
+    {"HeaderWithoutClosingBracket", "[exe \nexe=a\n", "exe", "exe", "", "a"},
+    {"KeyAndValueTrimmed", "[s]\n \tkey \t= v a l \t\n", "s", "key", "", "v a l"},
+    {"NamesIgnoreLetterCase", "[NOMBRE_de_Jeux]\nNBR=3\n", "nombre_de_jeux", "nbr", "", "3"},
+    {"DoubleQuotesDropped", "[s]\nk= \" a \" \n", "s", "k", "", " a "},
+    {"SingleQuotesDropped", "[s]\nk='a'\n", "s", "k", "", "a"},
+    {"UnmatchedQuotesKept", "[s]\nk=\"a'\n", "s", "k", "", "\"a'"},
+    {"LoneQuoteKept", "[s]\nk=\"\n", "s", "k", "", "\""},
+    {"EqualsInsideValue", "[s]\nk=a=b\n", "s", "k", "", "a=b"},
+    {"SemicolonInsideValue", "[s]\nk=a ; b\n", "s", "k", "", "a ; b"},
+    {"CommentLine", "[s]\n ;k=a\n", "s", "k", "d", "d"},
+    {"HashIsNotAComment", "[s]\n#k=a\n", "s", "#k", "", "a"},
+    {"FirstDuplicateKeyCounts", "[s]\nk=1\nK=2\n", "s", "k", "", "1"},
+    {"FirstDuplicateSectionCounts", "[s]\nk=1\n[S]\nk=2\nj=3\n", "s", "k", "", "1"},
+    {"KeyOnlyInLaterDuplicateSection", "[s]\nk=1\n[S]\nj=3\n", "s", "j", "d", "d"},
+    {"KeyBeforeAnySection", "k=a\n[s]\n", "s", "k", "d", "d"},
+    {"KeyOfAnotherSection", "[a]\nk=1\n[b]\n", "b", "k", "d", "d"},
+    {"LineWithoutEqualsIgnored", "[s]\njunk\nk=a\n", "s", "k", "", "a"},
+    {"CrLfLines", "[s]\r\nk=a\r\n", "s", "k", "", "a"},
+    {"ByteOrderMarkAndCrLf", "\xEF\xBB\xBF[s]\r\nk=a\r\n", "s", "k", "", "a"},
+    {"NoFinalLineBreak", "[s]\nk=a", "s", "k", "", "a"},
+    {"Windows1252Value", "[s]\nk=Trouv\xE9" "es\n", "s", "k", "", "Trouvées"},
+    {"Windows1252Names", "[Trouv\xE9" "es]\nn\xE9=a\n", "Trouvées", "né", "", "a"},
+    {"Windows1252EuroSign", "[s]\nk=10\x80\n", "s", "k", "", "10€"},
+    {"Utf8ValueKept", "[s]\nk=Trouvées\n", "s", "k", "", "Trouvées"},
+    {"MissingSection", "[a]\nk=1\n", "b", "k", "---", "---"},
+    {"EmptyFile", "", "s", "k", "---", "---"},
+    {"LongValueReadWhole", "[s]\nk=" + std::string(5000, 'x') + "\n", "s", "k", "",
+     std::string(5000, 'x')},
+};
+
+class IniRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniRead, GivesTheValueAsTheProfileFunctionsWould) {
+    const ReadCase& c = GetParam();
+    const test::TempFolder folder;
+    const std::string file = folder.file("Tovrin.ini");
+    test::writeBytes(file, c.content);
+    EXPECT_EQ(ReadIni(c.section, c.key, file, c.defaultValue), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniRead, testing::ValuesIn(kReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniReadWithoutFile, GivesTheDefault) {
+    const test::TempFolder folder;
+    EXPECT_EQ(ReadIni("isos", "dir", folder.file("Tovrin.ini"), "---"), "---");
+    EXPECT_EQ(ReadIni("config", "config", folder.file("Tovrin.ini"), ""), "");
+    // A folder where the file should be reads like no file at all.
+    EXPECT_EQ(ReadIni("isos", "dir", folder.path(), "---"), "---");
+}
+
+}  // namespace
+}  // namespace tovrin

@@ -1,0 +1,234 @@
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <ostream>
+#include <string>
+
+#include "catalogue/module1.h"
+#include "temp_folder.h"
+
+namespace tovrin {
+namespace {
+
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        names.insert(item.path().filename().string());
+    }
+    return names;
+}
+
+// One write (or, without a value, one section removal) and the exact bytes it
+// must leave; then what a read of that section and key gives.
+struct EditCase {
+    const char* name;
+    std::optional<std::string> before;
+    const char* section;
+    const char* key;
+    std::optional<std::string> value;
+    std::string after;
+    std::string readBack;
+};
+
+// Test names say which case it is; the bytes of the struct say nothing.
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+
+const EditCase kEditCases[] = {
+    {"NewFileHoldsSectionAndKey", std::nullopt, "exe", "exe", "/opt/epsxe",
+     "[exe]\nexe=/opt/epsxe\n", "/opt/epsxe"},
+    {"ReplacedValueKeepsKeySpelling", "[Exe]\r\n; note\r\n EXE = old \r\nx=1\r\n", "exe", "exe",
+     "new", "[Exe]\r\n; note\r\n EXE =new\r\nx=1\r\n", "new"},
+    {"NewKeyAfterLastKeyLine", "[a]\nk1=1\n\n; note\n[b]\nk=2\n", "a", "k2", "v",
+     "[a]\nk1=1\nk2=v\n\n; note\n[b]\nk=2\n", "v"},
+    {"NewKeyInSectionWithoutKeys", "[a]\n\n[b]\n", "a", "k", "v", "[a]\nk=v\n\n[b]\n", "v"},
+    {"NewKeyAfterFinalLineWithoutBreak", "[a]\nk=1", "a", "k2", "v", "[a]\nk=1\nk2=v\n", "v"},
+    {"NewSectionTakesTheFileLineEnds", "[a]\r\nk=1\r\n", "b", "k", "v",
+     "[a]\r\nk=1\r\n[b]\r\nk=v\r\n", "v"},
+    {"NewSectionAfterMissingFinalBreak", "; only a comment", "b", "k", "v",
+     "; only a comment\n[b]\nk=v\n", "v"},
+    {"ByteOrderMarkKept", "\xEF\xBB\xBF[a]\nk=1\n", "a", "k", "2", "\xEF\xBB\xBF[a]\nk=2\n", "2"},
+    {"OtherLinesKeptByteForByte",
+     "junk before\n[a]\n  odd line\t\nk=1\n\t\n[b]\nn=Trouv\xE9" "es\r\nk\n", "a", "k", "2",
+     "junk before\n[a]\n  odd line\t\nk=2\n\t\n[b]\nn=Trouv\xE9" "es\r\nk\n", "2"},
+    {"FirstDuplicateKeyReplaced", "[a]\nk=1\nk=2\n", "a", "K", "3", "[a]\nk=3\nk=2\n", "3"},
+    {"FirstDuplicateSectionWritten", "[a]\nk=1\n[a]\nk=2\n", "a", "j", "3",
+     "[a]\nk=1\nj=3\n[a]\nk=2\n", "3"},
+    {"HandMadeMinimalFile", "[config]\nconfig=0\n[isos]\ndir=\n[exe] \nexe=\n", "exe", "exe",
+     "/x", "[config]\nconfig=0\n[isos]\ndir=\n[exe] \nexe=/x\n", "/x"},
+    {"EmptyValue", "[a]\nk=1\n", "a", "k", "", "[a]\nk=\n", ""},
+    {"SameValueLeavesFile", "[a]\r\nk=1", "a", "k", "1", "[a]\r\nk=1", "1"},
+    {"RemoveSectionUpToNextHeader", "[a]\nk=1\n[b]\nk=2\n; about c\n\n[c]\nk=3\n", "b", "k",
+     std::nullopt, "[a]\nk=1\n[c]\nk=3\n", "<none>"},
+    {"RemoveFirstOfDuplicateSections", "[a]\nk=1\n[b]\n[A]\nk=2\n", "a", "k", std::nullopt,
+     "[b]\n[A]\nk=2\n", "2"},
+    {"RemoveLastSection", "[a]\nk=1\r\n[b]\nk=2", "b", "k", std::nullopt, "[a]\nk=1\r\n",
+     "<none>"},
+    {"RemoveMissingSection", "[a]\nk=1", "b", "k", std::nullopt, "[a]\nk=1", "<none>"},
+};
+
+class IniEdit : public testing::TestWithParam<EditCase> {};
+
+TEST_P(IniEdit, ChangesOnlyWhatItMust) {
+    const EditCase& c = GetParam();
+    const test::TempFolder folder;
+    const std::string file = folder.file("Tovrin.ini");
+    if (c.before) test::writeBytes(file, *c.before);
+    // Read first so the edit works on the cached parse, as in the program.
+    ReadIni(c.section, c.key, file, "");
+
+    const bool stored =
+        c.value ? WriteIni(c.section, c.key, *c.value, file) : RemoveIniSection(c.section, file);
+
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(test::readBytes(file), c.after);
+    EXPECT_EQ(ReadIni(c.section, c.key, file, "<none>"), c.readBack);
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"Tovrin.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniEdit, testing::ValuesIn(kEditCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniWrite, LongValueRoundTrips) {
+    const test::TempFolder folder;
+    const std::string file = folder.file("Tovrin.ini");
+    const std::string path = "/media/jeux/" + std::string(5000, 'p') + ".bin";
+    ASSERT_TRUE(WriteIni("jeux", "jeux1", path, file));
+    EXPECT_EQ(ReadIni("jeux", "jeux1", file, ""), path);
+    EXPECT_EQ(test::readBytes(file), "[jeux]\njeux1=" + path + "\n");
+}
+
+TEST(IniWrite, RemovingFromAMissingFileCreatesNothing) {
+    const test::TempFolder folder;
+    EXPECT_TRUE(RemoveIniSection("jeux", folder.file("Tovrin.ini")));
+    EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
+TEST(IniWrite, KeepsPermissionBits) {
+    const test::TempFolder folder;
+    const std::string file = folder.file("Tovrin.ini");
+    test::writeBytes(file, "[a]\nk=1\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteIni("a", "k", "2", file));
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(IniWrite, NewFileFollowsTheUmask) {
+    const test::TempFolder folder;
+    const std::string file = folder.file("Tovrin.ini");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ASSERT_TRUE(WriteIni("a", "k", "1", file));
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+}
+
+TEST(IniWrite, WritesThroughASymbolicLink) {
+    const test::TempFolder folder;
+    const std::string target = folder.file("real.ini");
+    const std::string link = folder.file("Tovrin.ini");
+    test::writeBytes(target, "[a]\nk=1\n");
+    std::filesystem::create_symlink(target, link);
+    ASSERT_TRUE(WriteIni("a", "k", "2", link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(test::readBytes(target), "[a]\nk=2\n");
+}
+
+struct FailedWriteCase {
+    const char* name;
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+void PrintTo(const FailedWriteCase& c, std::ostream* out) { *out << c.name; }
+
+// Names and values that would read back as something else, or break the file.
+const FailedWriteCase kUnstorable[] = {
+    {"LineFeedInValue", "a", "k", "x\n[config]"}, {"CarriageReturnInValue", "a", "k", "x\ry"},
+    {"EqualsInKey", "a", "k=x", "1"},          {"KeyReadAsComment", "a", ";k", "1"},
+    {"KeyReadAsHeader", "a", "[k", "1"},       {"EmptyKey", "a", " ", "1"},
+    {"BracketInSection", "a]b", "k", "1"},     {"EmptySection", "", "k", "1"},
+    {"LineFeedInSection", "a\nb", "k", "1"},
+};
+
+class IniUnstorable : public testing::TestWithParam<FailedWriteCase> {};
+
+TEST_P(IniUnstorable, IsRefusedAndLeavesTheFile) {
+    const FailedWriteCase& c = GetParam();
+    const test::TempFolder folder;
+    const std::string file = folder.file("Tovrin.ini");
+    test::writeBytes(file, "[a]\nk=1\n");
+    EXPECT_FALSE(WriteIni(c.section, c.key, c.value, file));
+    EXPECT_EQ(test::readBytes(file), "[a]\nk=1\n");
+    EXPECT_EQ(ReadIni("a", "k", file, ""), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniUnstorable, testing::ValuesIn(kUnstorable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniWriteFailure, MissingFolderStoresNothing) {
+    const test::TempFolder folder;
+    const std::string file = folder.file("absent/Tovrin.ini");
+    EXPECT_FALSE(WriteIni("exe", "exe", "/opt/epsxe", file));
+    EXPECT_EQ(ReadIni("exe", "exe", file, "---"), "---");
+    EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
+TEST(IniWriteFailure, FileWhereTheFolderShouldBe) {
+    const test::TempFolder folder;
+    test::writeBytes(folder.file("somefile"), "data");
+    const std::string file = folder.file("somefile/Tovrin.ini");
+    EXPECT_FALSE(WriteIni("exe", "exe", "/opt/epsxe", file));
+    EXPECT_EQ(ReadIni("exe", "exe", file, "---"), "---");
+    EXPECT_EQ(test::readBytes(folder.file("somefile")), "data");
+}
+
+TEST(IniWriteFailure, FolderWhereTheFileShouldBe) {
+    const test::TempFolder folder;
+    const std::string file = folder.file("Tovrin.ini");
+    std::filesystem::create_directory(file);
+    EXPECT_FALSE(WriteIni("exe", "exe", "/opt/epsxe", file));
+    EXPECT_FALSE(RemoveIniSection("exe", file));
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
+// A full disk, as far as a test can make one: the file size limit makes the
+// temporary file's write fail half-way, in a child process so the limit stays there.
+TEST(IniWriteFailure, DiskFullLeavesTheOldFileAndNoTemporary) {
+    const test::TempFolder folder;
+    const std::string file = folder.file("Tovrin.ini");
+    const std::string before = "[config]\r\nconfig=1\r\n[nom]\r\nnom1=Trouv\xE9" "es\r\n";
+    test::writeBytes(file, before);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool stored = WriteIni("nom", "nom2", std::string(4000, 'n'), file);
+        const bool oldValueRead = ReadIni("nom", "nom2", file, "---") == "---";
+        ::_exit(!stored && oldValueRead ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::readBytes(file), before);
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"Tovrin.ini"});
+}
+
+}  // namespace
+}  // namespace tovrin
