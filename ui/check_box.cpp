@@ -12,6 +12,8 @@ QCheckBox* box(QWidget* w) { return static_cast<QCheckBox*>(w); }
 
 CheckBox::CheckBox(Form& owner, const std::string& caption) : Control(owner, new QCheckBox) {
     box(widget())->setText(toQ(caption));
+    // Narrow boxes were designed around a tighter gap between tick and caption.
+    box(widget())->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
     QObject::connect(box(widget()), &QCheckBox::clicked, widget(), [this] {
         if (onClick) onClick();
     });

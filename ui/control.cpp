@@ -1,6 +1,6 @@
 #include "ui/control.h"
 
-#include <QAccessible>
+#include <QCheckBox>
 #include <QPalette>
 #include <QWidget>
 
@@ -45,8 +45,10 @@ void Control::setForeColor(Color c) {
 
 void Control::setBackColor(Color c) {
     QPalette p = widget_->palette();
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
-        p.setColor(role, toQ(c));
+    p.setColor(QPalette::Window, toQ(c));
+    p.setColor(QPalette::Button, toQ(c));
+    // A check box draws its tick box in the base colour: that one stays light.
+    if (!qobject_cast<QCheckBox*>(widget_)) p.setColor(QPalette::Base, toQ(c));
     widget_->setPalette(p);
     widget_->setAutoFillBackground(true);
 }

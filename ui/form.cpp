@@ -35,6 +35,7 @@ private:
 
 Form::Form(FormManager& forms, FormId id) : forms_(forms), id_(id), window_(new FormWindow(*this)) {
     window_->setAttribute(Qt::WA_QuitOnClose, false);
+    window_->setFont(toQ(Font{}));
 }
 
 Form::~Form() { delete window_; }
@@ -64,12 +65,16 @@ void Form::setClientSize(int widthTwips, int heightTwips) {
 }
 
 void Form::setHeight(int outerTwips) {
+    outerHeight_ = outerTwips;
     int frame = pixelsToTwips(window_->frameGeometry().height() - window_->height());
     if (frame <= 0) frame = kDefaultFrameTwips;
     window_->setFixedHeight(std::max(0, twipsToPixels(outerTwips - frame)));
 }
 
 int Form::Height() const {
+    // The frame is only known once the window manager has framed the window; the height
+    // asked for is the one that counts.
+    if (outerHeight_ > 0) return outerHeight_;
     int frame = pixelsToTwips(window_->frameGeometry().height() - window_->height());
     if (frame <= 0) frame = kDefaultFrameTwips;
     return pixelsToTwips(window_->height()) + frame;

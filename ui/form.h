@@ -63,6 +63,7 @@ private:
     FormManager& forms_;
     FormId id_;
     QWidget* window_;
+    int outerHeight_ = 0;
     bool loading_ = false;
     bool hiddenWhileLoading_ = false;
 };

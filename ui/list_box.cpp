@@ -38,8 +38,13 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonDblClick) {
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && box_.onDblClick)
-                box_.onDblClick();
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() != Qt::LeftButton) return false;
+            // The double click is about the row under the pointer, whatever the first
+            // click of it did.
+            const QPoint p = e->position().toPoint();
+            box_.clickAt(pixelsToTwips(p.x()), pixelsToTwips(p.y()));
+            if (box_.onDblClick) box_.onDblClick();
             return false;
         }
         if (event->type() != QEvent::MouseButtonPress) return false;
@@ -65,8 +70,10 @@ ListBox::ListBox(Form& owner) : Control(owner, new QListWidget) {
     l->setUniformItemSizes(true);
     l->setContextMenuPolicy(Qt::NoContextMenu);
     l->viewport()->installEventFilter(new MouseFilter(l, *this));
-    QObject::connect(l, &QListWidget::currentRowChanged, l, [this] {
-        if (!filling_ && onClick) onClick();
+    // After the selection has moved, not when the current row does: a click moves the
+    // current row first and selects it afterwards.
+    QObject::connect(l, &QListWidget::itemSelectionChanged, l, [this] {
+        if (!filling_ && onClick && ListIndex() >= 0) onClick();
     });
 }
 
@@ -98,12 +105,7 @@ void ListBox::setListIndex(int row) {
         l->setCurrentRow(-1);
         return;
     }
-    if (l->currentRow() == row && !l->item(row)->isSelected()) {
-        l->item(row)->setSelected(true);
-        if (onClick) onClick();
-        return;
-    }
-    l->setCurrentRow(row);
+    l->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
 bool ListBox::Selected(int row) const { return row >= 0 && row == ListIndex(); }

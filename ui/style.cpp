@@ -23,8 +23,10 @@ Color Color::system(SystemColor c) {
 
 QFont toQ(const Font& f) {
     QFont font;
-    // "MS Sans Serif" is not on Linux desktops; the generic sans-serif family stands in.
-    font.setFamilies({toQ(f.family), QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+    // "MS Sans Serif" is not on Linux desktops; a condensed sans-serif keeps its narrow
+    // width, so captions fit the boxes they were designed for.
+    font.setFamilies({toQ(f.family), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
     font.setPointSizeF(f.points);
     font.setBold(f.bold);
     return font;

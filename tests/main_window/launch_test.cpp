@@ -1,0 +1,158 @@
+// "Jouer" with the real process starter, registry store and registry tool, and a fake
+// emulator that writes down what it was given and what it found in the registry.
+
+#include <QFile>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/process_starter.h"
+#include "platform/registry.h"
+#include "platform/sleeper.h"
+#include "tests/support/form1_harness.h"
+
+using namespace tovrin;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Failure { None, Registry, ImportTool, Emulator };
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+QStringList substituted(QStringList lines, const QString& app, const QString& emulator) {
+    for (QString& line : lines) line.replace("$APP", app).replace("$EMU", emulator);
+    return lines;
+}
+
+QStringList toQ(const testing::Log& log) {
+    QStringList out;
+    for (const auto& line : log) out << QString::fromStdString(line);
+    return out;
+}
+
+}  // namespace
+
+class LaunchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // The registry tool must come from the application folder or nowhere.
+        qputenv("PATH", "/usr/bin:/bin");
+    }
+
+    void run_data() {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("emulatorRuns");
+        QTest::addColumn<bool>("profileApplied");
+        QTest::addColumn<QString>("message");
+
+        const QString plain = "start $EMU [-nogui] [-loadiso] [$APP/CD/Final \"Fantasy\" VII.bin]";
+        const QString regwrite = "regwrite HKCU\\Software\\epsxe\\config\\VideoPlugin=gpuPeteOpenGL2.dll REG_SZ";
+        const QString import = "start regedit [/s] [$APP/config-jeux/jeux1.reg]";
+        const QString pause = "sleep 400";
+        const QString cannotStart = "Impossible de lancer l'émulateur";
+
+        QTest::newRow("plain") << false << 0 << Failure::None << QStringList{plain} << true << false << "";
+        QTest::newRow("own settings") << true << 0 << Failure::None
+                                      << QStringList{regwrite, import, pause, plain} << true << true << "";
+        QTest::newRow("own settings, game without plugin")
+            << true << 1 << Failure::None << QStringList{} << false << false
+            << "Il ni pas de réglages personnalisés pour ce jeu ";
+        QTest::newRow("registry not writable: plain launch")
+            << true << 0 << Failure::Registry << QStringList{regwrite, plain} << true << false << "";
+        QTest::newRow("import tool missing: plain launch")
+            << true << 0 << Failure::ImportTool << QStringList{regwrite, import, plain} << true << false << "";
+        QTest::newRow("emulator missing, own settings")
+            << true << 0 << Failure::Emulator << QStringList{regwrite, import, pause, plain, plain} << false
+            << false << cannotStart;
+        QTest::newRow("emulator missing, plain")
+            << false << 0 << Failure::Emulator << QStringList{plain} << false << false << cannotStart;
+    }
+
+    void run() {
+        QFETCH(bool, ticked);
+        QFETCH(int, row);
+        QFETCH(Failure, failure);
+        QFETCH(QStringList, calls);
+        QFETCH(bool, emulatorRuns);
+        QFETCH(bool, profileApplied);
+        QFETCH(QString, message);
+
+        testing::Form1Harness h;
+        const std::string app = h.appFolder();
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(app + "/config"));
+        const std::string emulatorLog = app + "/emulator.log";
+        qputenv("FAKE_EMULATOR_LOG", QByteArray::fromStdString(emulatorLog));
+
+        // A blank and an accent in the emulator's path, a quote in the image's: both
+        // must reach the emulator as they are.
+        fs::create_directories(app + "/Mon émulateur");
+        std::string emulator = app + "/Mon émulateur/fake epsxe";
+        fs::copy_file(TOVRIN_FIXTURES "/fake_epsxe.sh", emulator);
+        if (failure == Failure::Emulator) emulator = app + "/Mon émulateur/absent epsxe";
+        if (failure != Failure::ImportTool) fs::copy_file(TOVRIN_REGEDIT, app + "/regedit");
+        fs::create_directories(app + "/config-jeux");
+        testing::writeFile(app + "/config-jeux/jeux1.reg",
+                           "Windows Registry Editor Version 5.00\r\n\r\n"
+                           "[HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2]\r\n"
+                           "\"TovrinProfile\"=\"jeux1\"\r\n\r\n");
+        testing::writeFile(h.catalogue(),
+                           "[config]\nconfig=1\n[exe]\nexe=" + emulator +
+                               "\n[nombre_de_jeux]\nnbr=2\n[nom]\nnom1=Final Fantasy VII\nnom2=Ape Escape\n"
+                               "[jeux]\njeux1=" + app + "/CD/Final \"Fantasy\" VII.bin\njeux2=" + app +
+                               "/CD/ape.bin\n[config_jeux]\npluginjeux1=gpuPeteOpenGL2.dll\n"
+                               "configjeux1=jeux1.reg\n");
+
+        platform::PosixProcessStarter starter(app);
+        fs::path registryRoot = app + "/config/tovrin/registry";
+        if (failure == Failure::Registry) {
+            testing::writeFile(app + "/blocked", "a file where the registry folder should be");
+            registryRoot = app + "/blocked/registry";
+        }
+        platform::RegistryStore registry(registryRoot);
+        platform::RealSleeper sleeper;
+        h.starter.real = &starter;
+        h.registry.real = &registry;
+        h.sleeper.real = &sleeper;
+
+        Form1& form = h.start();
+        form.List1.setListIndex(row);
+        form.Check1.setValue(ticked);
+        h.log.clear();
+        QTest::mouseClick(form.Command2.widget(), Qt::LeftButton);
+
+        QCOMPARE(toQ(h.log), substituted(calls, QString::fromStdString(app), QString::fromStdString(emulator)));
+        if (message.isEmpty()) {
+            QVERIFY(h.dialogs.messages.empty());
+        } else {
+            QCOMPARE(h.dialogs.messages.size(), size_t(1));
+            QVERIFY(QString::fromStdString(h.dialogs.messages[0].text).startsWith(message));
+            QCOMPARE(h.dialogs.messages[0].icon, ui::MsgIcon::Critical);
+        }
+
+        if (!emulatorRuns) {
+            QTest::qWait(200);
+            QVERIFY(!QFile::exists(QString::fromStdString(emulatorLog)));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString::fromStdString(emulatorLog)), 10000);
+        const std::string seen = readAll(emulatorLog);
+        const std::string args = "arg:-nogui\narg:-loadiso\narg:" + app + "/CD/Final \"Fantasy\" VII.bin\n";
+        QVERIFY2(seen.rfind(args, 0) == 0, seen.c_str());
+        const bool pluginSeen = seen.find("plugin:\"VideoPlugin\"=\"gpuPeteOpenGL2.dll\"") != std::string::npos;
+        const bool profileSeen = seen.find("profile:\"TovrinProfile\"=\"jeux1\"") != std::string::npos;
+        QCOMPARE(pluginSeen, ticked && failure != Failure::Registry);
+        QCOMPARE(profileSeen, profileApplied);
+    }
+};
+
+QTEST_MAIN(LaunchTest)
+#include "launch_test.moc"

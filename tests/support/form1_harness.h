@@ -1,0 +1,30 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+
+#include "main_window/form1.h"
+#include "setup_wizard/dialog.h"
+#include "tests/support/test_services.h"
+
+namespace tovrin::testing {
+
+inline void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The main window and the help dialog over test services.
+struct Form1Harness : TestServices {
+    Form1Harness() {
+        forms.Register(ui::FormId::Form1,
+                       [this](ui::FormManager&) { return std::make_unique<Form1>(services); });
+        forms.Register(ui::FormId::Dialog,
+                       [this](ui::FormManager&) { return std::make_unique<Dialog>(services); });
+    }
+    Form1& start() {
+        forms.Show(ui::FormId::Form1);
+        return *forms.Get<Form1>(ui::FormId::Form1);
+    }
+};
+
+}  // namespace tovrin::testing
