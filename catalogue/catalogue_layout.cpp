@@ -8,18 +8,34 @@
 namespace tovrin::layout {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-std::string numbered(const char* word, int n) { return word + std::to_string(n); }
+std::string numbered(const char* word, int n) {
+    return word + std::to_string(n);
+}
 
 }  // namespace
 
-std::string jeuxKey(int n) { return numbered("jeux", n); }
-std::string nomKey(int n) { return numbered("nom", n); }
-std::string imageKey(int n) { return numbered("image", n); }
-std::string pluginKey(int n) { return numbered("pluginjeux", n); }
-std::string profileKey(int n) { return numbered("configjeux", n); }
-std::string profileFileName(int n) { return jeuxKey(n) + ".reg"; }
+std::string jeuxKey(int n) {
+    return numbered("jeux", n);
+}
+std::string nomKey(int n) {
+    return numbered("nom", n);
+}
+std::string imageKey(int n) {
+    return numbered("image", n);
+}
+std::string pluginKey(int n) {
+    return numbered("pluginjeux", n);
+}
+std::string profileKey(int n) {
+    return numbered("configjeux", n);
+}
+std::string profileFileName(int n) {
+    return jeuxKey(n) + ".reg";
+}
 
 std::string catalogueFile(const std::string& appFolder, const std::string& programBaseName) {
     return appFolder + "/" + programBaseName + ".ini";

@@ -110,8 +110,7 @@ std::optional<std::string> IniDocument::value(std::string_view section,
     return text::toUtf8(unquoted(classify(line->second->text).value));
 }
 
-bool IniDocument::setValue(std::string_view section, std::string_view key,
-                           std::string_view value) {
+bool IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value) {
     const auto found = sections_.find(foldedName(section));
     if (found == sections_.end()) {
         appendSection(section, key, value);
@@ -209,8 +208,8 @@ bool IniDocument::isStorable(std::string_view section, std::string_view key,
                              std::string_view value) {
     const std::string_view name = text::trimBlanks(key);
     return isStorableSection(section) && !name.empty() && !holdsLineBreakOrNul(name) &&
-           name.find('=') == std::string_view::npos && name.front() != ';' &&
-           name.front() != '[' && !holdsLineBreakOrNul(value);
+           name.find('=') == std::string_view::npos && name.front() != ';' && name.front() != '[' &&
+           !holdsLineBreakOrNul(value);
 }
 
 }  // namespace tovrin::ini

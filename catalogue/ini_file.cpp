@@ -70,8 +70,8 @@ FileContents readWholeFile(const std::string& path) {
     FileContents contents;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        contents.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing
-                                                              : ReadStatus::kUnreadable;
+        contents.status =
+            errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kUnreadable;
         if (contents.status == ReadStatus::kUnreadable) contents.identity = identityOf(path);
         return contents;
     }

@@ -25,8 +25,8 @@ IniStore& IniStore::instance() {
     return store;
 }
 
-std::string IniStore::read(std::string_view section, std::string_view key,
-                           const std::string& file, const std::string& defaultValue) {
+std::string IniStore::read(std::string_view section, std::string_view key, const std::string& file,
+                           const std::string& defaultValue) {
     const std::lock_guard guard(mutex_);
     std::optional<std::string> found = current(file).document.value(section, key);
     return found ? std::move(*found) : defaultValue;
@@ -71,7 +71,11 @@ bool IniStore::endBurst() {
 bool IniStore::change(const std::string& file, Operation operation) {
     const std::lock_guard guard(mutex_);
     if (burstDepth_ > 0) {
-        Entry& entry = current(file);
+        // No stat() per write: reads still look at the disk, and the store at
+        // the end applies these writes again over whatever is there by then.
+        const auto known = entries_.find(file);
+        Entry& entry =
+            known != entries_.end() && known->second.loaded ? known->second : current(file);
         entry.differsFromDisk |= apply(entry.document, operation);
         entry.pending.push_back(std::move(operation));
         return true;

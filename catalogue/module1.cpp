@@ -18,7 +18,9 @@ bool RemoveIniSection(const std::string& section, const std::string& file) {
     return ini::IniStore::instance().removeSection(section, file);
 }
 
-IniWriteBurst::IniWriteBurst() { ini::IniStore::instance().beginBurst(); }
+IniWriteBurst::IniWriteBurst() {
+    ini::IniStore::instance().beginBurst();
+}
 
 IniWriteBurst::~IniWriteBurst() {
     if (committed_) return;

@@ -1,9 +1,9 @@
+#include "catalogue/catalogue_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "catalogue/catalogue_layout.h"
 
 namespace tovrin::layout {
 namespace {

@@ -19,7 +19,9 @@ struct ReadCase {
 };
 
 // Test names say which case it is; the bytes of the struct say nothing.
-void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const ReadCase kReadCases[] = {
     {"EmptyValueIsNotTheDefault", "[isos]\ndir=\n", "isos", "dir", "---", ""},
@@ -46,8 +48,14 @@ const ReadCase kReadCases[] = {
     {"CrLfLines", "[s]\r\nk=a\r\n", "s", "k", "", "a"},
     {"ByteOrderMarkAndCrLf", "\xEF\xBB\xBF[s]\r\nk=a\r\n", "s", "k", "", "a"},
     {"NoFinalLineBreak", "[s]\nk=a", "s", "k", "", "a"},
-    {"Windows1252Value", "[s]\nk=Trouv\xE9" "es\n", "s", "k", "", "Trouvées"},
-    {"Windows1252Names", "[Trouv\xE9" "es]\nn\xE9=a\n", "Trouvées", "né", "", "a"},
+    {"Windows1252Value",
+     "[s]\nk=Trouv\xE9"
+     "es\n",
+     "s", "k", "", "Trouvées"},
+    {"Windows1252Names",
+     "[Trouv\xE9"
+     "es]\nn\xE9=a\n",
+     "Trouvées", "né", "", "a"},
     {"Windows1252EuroSign", "[s]\nk=10\x80\n", "s", "k", "", "10€"},
     {"Utf8ValueKept", "[s]\nk=Trouvées\n", "s", "k", "", "Trouvées"},
     {"MissingSection", "[a]\nk=1\n", "b", "k", "---", "---"},

@@ -1,16 +1,15 @@
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "catalogue/module1.h"
@@ -40,7 +39,9 @@ struct EditCase {
 };
 
 // Test names say which case it is; the bytes of the struct say nothing.
-void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EditCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const EditCase kEditCases[] = {
     {"NewFileHoldsSectionAndKey", std::nullopt, "exe", "exe", "/opt/epsxe",
@@ -57,21 +58,24 @@ const EditCase kEditCases[] = {
      "; only a comment\n[b]\nk=v\n", "v"},
     {"ByteOrderMarkKept", "\xEF\xBB\xBF[a]\nk=1\n", "a", "k", "2", "\xEF\xBB\xBF[a]\nk=2\n", "2"},
     {"OtherLinesKeptByteForByte",
-     "junk before\n[a]\n  odd line\t\nk=1\n\t\n[b]\nn=Trouv\xE9" "es\r\nk\n", "a", "k", "2",
-     "junk before\n[a]\n  odd line\t\nk=2\n\t\n[b]\nn=Trouv\xE9" "es\r\nk\n", "2"},
+     "junk before\n[a]\n  odd line\t\nk=1\n\t\n[b]\nn=Trouv\xE9"
+     "es\r\nk\n",
+     "a", "k", "2",
+     "junk before\n[a]\n  odd line\t\nk=2\n\t\n[b]\nn=Trouv\xE9"
+     "es\r\nk\n",
+     "2"},
     {"FirstDuplicateKeyReplaced", "[a]\nk=1\nk=2\n", "a", "K", "3", "[a]\nk=3\nk=2\n", "3"},
     {"FirstDuplicateSectionWritten", "[a]\nk=1\n[a]\nk=2\n", "a", "j", "3",
      "[a]\nk=1\nj=3\n[a]\nk=2\n", "3"},
-    {"HandMadeMinimalFile", "[config]\nconfig=0\n[isos]\ndir=\n[exe] \nexe=\n", "exe", "exe",
-     "/x", "[config]\nconfig=0\n[isos]\ndir=\n[exe] \nexe=/x\n", "/x"},
+    {"HandMadeMinimalFile", "[config]\nconfig=0\n[isos]\ndir=\n[exe] \nexe=\n", "exe", "exe", "/x",
+     "[config]\nconfig=0\n[isos]\ndir=\n[exe] \nexe=/x\n", "/x"},
     {"EmptyValue", "[a]\nk=1\n", "a", "k", "", "[a]\nk=\n", ""},
     {"SameValueLeavesFile", "[a]\r\nk=1", "a", "k", "1", "[a]\r\nk=1", "1"},
     {"RemoveSectionUpToNextHeader", "[a]\nk=1\n[b]\nk=2\n; about c\n\n[c]\nk=3\n", "b", "k",
      std::nullopt, "[a]\nk=1\n[c]\nk=3\n", "<none>"},
     {"RemoveFirstOfDuplicateSections", "[a]\nk=1\n[b]\n[A]\nk=2\n", "a", "k", std::nullopt,
      "[b]\n[A]\nk=2\n", "2"},
-    {"RemoveLastSection", "[a]\nk=1\r\n[b]\nk=2", "b", "k", std::nullopt, "[a]\nk=1\r\n",
-     "<none>"},
+    {"RemoveLastSection", "[a]\nk=1\r\n[b]\nk=2", "b", "k", std::nullopt, "[a]\nk=1\r\n", "<none>"},
     {"RemoveMissingSection", "[a]\nk=1", "b", "k", std::nullopt, "[a]\nk=1", "<none>"},
 };
 
@@ -152,14 +156,20 @@ struct FailedWriteCase {
     const char* value;
 };
 
-void PrintTo(const FailedWriteCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FailedWriteCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Names and values that would read back as something else, or break the file.
 const FailedWriteCase kUnstorable[] = {
-    {"LineFeedInValue", "a", "k", "x\n[config]"}, {"CarriageReturnInValue", "a", "k", "x\ry"},
-    {"EqualsInKey", "a", "k=x", "1"},          {"KeyReadAsComment", "a", ";k", "1"},
-    {"KeyReadAsHeader", "a", "[k", "1"},       {"EmptyKey", "a", " ", "1"},
-    {"BracketInSection", "a]b", "k", "1"},     {"EmptySection", "", "k", "1"},
+    {"LineFeedInValue", "a", "k", "x\n[config]"},
+    {"CarriageReturnInValue", "a", "k", "x\ry"},
+    {"EqualsInKey", "a", "k=x", "1"},
+    {"KeyReadAsComment", "a", ";k", "1"},
+    {"KeyReadAsHeader", "a", "[k", "1"},
+    {"EmptyKey", "a", " ", "1"},
+    {"BracketInSection", "a]b", "k", "1"},
+    {"EmptySection", "", "k", "1"},
     {"LineFeedInSection", "a\nb", "k", "1"},
 };
 
@@ -209,7 +219,9 @@ TEST(IniWriteFailure, FolderWhereTheFileShouldBe) {
 TEST(IniWriteFailure, DiskFullLeavesTheOldFileAndNoTemporary) {
     const test::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    const std::string before = "[config]\r\nconfig=1\r\n[nom]\r\nnom1=Trouv\xE9" "es\r\n";
+    const std::string before =
+        "[config]\r\nconfig=1\r\n[nom]\r\nnom1=Trouv\xE9"
+        "es\r\n";
     test::writeBytes(file, before);
 
     const pid_t child = ::fork();

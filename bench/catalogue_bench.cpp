@@ -1,0 +1,124 @@
+// How the catalogue store scales: a read must cost the same in a catalogue of
+// 100 games as in one of 32,767, and a detection must cost the same per image
+// found whether it finds a thousand images or ten thousand.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "catalogue/catalogue_layout.h"
+#include "catalogue/module1.h"
+
+namespace {
+
+using namespace tovrin;
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/tovrin-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string catalogue() const { return path_ + "/Tovrin.ini"; }
+
+private:
+    std::string path_;
+};
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string configuredHead() {
+    return "[config]\nconfig=1\n[exe] \nexe=/opt/epsxe/epsxe\n[isos]\ndir=/media/isos\n";
+}
+
+// A catalogue as the wizard and the video window leave it.
+std::string catalogueOf(int games) {
+    std::string text = configuredHead();
+    text += "[nombre_de_jeux]\nnbr=" + std::to_string(games) +
+            "\nsys=" + std::to_string(games + 1) + "\n";
+    const auto section = [&](const char* name, auto line) {
+        text += std::string("[") + name + "]\n";
+        for (int n = 1; n <= games; ++n) text += line(n) + "\n";
+    };
+    section(layout::kSectionJeux, [](int n) {
+        return layout::jeuxKey(n) + "=/media/isos/Game " + std::to_string(n) + ".bin";
+    });
+    section(layout::kSectionNom,
+            [](int n) { return layout::nomKey(n) + "=Jeu numéro " + std::to_string(n); });
+    section(layout::kSectionImage, [](int n) {
+        return layout::imageKey(n) + "=/media/shots/" + std::to_string(n) + ".jpg";
+    });
+    section(layout::kSectionConfigJeux, [](int n) {
+        return layout::pluginKey(n) + "=gpuPeopsSoft.dll\n" + layout::profileKey(n) + "=" +
+               layout::profileFileName(n);
+    });
+    return text;
+}
+
+void perItem(benchmark::State& state, std::int64_t itemsPerIteration, const char* counter) {
+    const auto items = state.iterations() * itemsPerIteration;
+    state.SetItemsProcessed(items);
+    state.counters[counter] = benchmark::Counter(
+        static_cast<double>(items), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The game list at start-up: every "nom" + n, one read each.
+void BM_ReadEveryName(benchmark::State& state) {
+    const int games = static_cast<int>(state.range(0));
+    const ScratchFolder folder;
+    const std::string file = folder.catalogue();
+    writeFile(file, catalogueOf(games));
+    if (ReadIni(layout::kSectionNom, layout::nomKey(games), file, "") !=
+        "Jeu numéro " + std::to_string(games)) {
+        state.SkipWithError("catalogue not read back");
+        return;
+    }
+    for (auto _ : state) {
+        for (int n = 1; n <= games; ++n) {
+            benchmark::DoNotOptimize(ReadIni(layout::kSectionNom, layout::nomKey(n), file, ""));
+        }
+    }
+    perItem(state, games, "seconds_per_read");
+}
+BENCHMARK(BM_ReadEveryName)->Arg(100)->Arg(1'000)->Arg(32'767)->Unit(benchmark::kMicrosecond);
+
+// Detection: three keys per image found, stored once at the end.
+void BM_DetectionBurst(benchmark::State& state) {
+    const int images = static_cast<int>(state.range(0));
+    const ScratchFolder folder;
+    const std::string file = folder.catalogue();
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeFile(file, configuredHead());
+        state.ResumeTiming();
+        IniWriteBurst burst;
+        for (int k = 1; k <= images; ++k) {
+            WriteIni(layout::kSectionJeux, layout::jeuxKey(k),
+                     "/media/isos/Game " + std::to_string(k) + ".bin", file);
+            WriteIni(layout::kSectionCount, layout::kKeyNbr, std::to_string(k), file);
+            WriteIni(layout::kSectionCount, layout::kKeySys, "1", file);
+        }
+        if (!burst.commit()) {
+            state.SkipWithError("commit failed");
+            return;
+        }
+    }
+    perItem(state, images, "seconds_per_image");
+}
+BENCHMARK(BM_DetectionBurst)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
