@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Starts the real program in a private X server, in an application folder of its own that
+# holds a three-game catalogue, and checks that its window appears and that it stays up.
+# Usage: smoke_test.sh TOVRIN_BINARY SCREENSHOT.png
+set -euo pipefail
+binary=$1
+shot=$2
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+cp "$binary" "$work/Tovrin"
+convert -size 320x240 gradient:navy-firebrick "$work/ff7.jpg"
+printf '%s\r\n' '[config]' 'config=1' '[exe]' 'exe=/nonexistent/epsxe' '[nombre_de_jeux]' 'nbr=3' \
+    '[nom]' 'nom1=Final Fantasy VII' 'nom2=Gran Turismo 2' 'nom3=Metal Gear Solid' \
+    '[image]' "image1=$work/ff7.jpg" > "$work/Tovrin.ini"
+
+# A display number nobody uses: Xvfb writes the one it took to the pipe.
+exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 2>/dev/null)
+xvfb_pid=$!
+read -r -t 20 display <&3 || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$display"
+unset QT_QPA_PLATFORM
+
+XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0 "$work/Tovrin" >"$work/out.log" 2>&1 &
+app_pid=$!
+
+for _ in $(seq 1 100); do
+    if xdotool search --name '^Tovrin$' >/dev/null 2>&1; then break; fi
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        echo "Tovrin ended at start-up:"; cat "$work/out.log"; exit 1
+    fi
+    sleep 0.2
+done
+xdotool search --name '^Tovrin$' >/dev/null || { echo "no window titled Tovrin"; cat "$work/out.log"; exit 1; }
+
+sleep 2
+kill -0 "$app_pid" 2>/dev/null || { echo "Tovrin did not stay up:"; cat "$work/out.log"; exit 1; }
+import -window root "$shot"
+echo "window Tovrin is up; screenshot in $shot"
