@@ -124,9 +124,10 @@ IniStore::Entry& IniStore::current(const std::string& file) {
 }
 
 bool IniStore::mayBeStale(const Entry& entry) const {
-    // Inside a burst the file is only compared at its identity: checking it
-    // again at every write would make a burst begun just after a store cost
-    // quadratic time. The store at the end checks it fully.
+    // Inside a burst the file is only compared at its identity: a reload
+    // applies every write of the burst again, so doing it at each read of a
+    // burst begun just after a store would cost quadratic time. The store at
+    // the end checks the file fully.
     if (!entry.identity.exists || (burstDepth_ > 0 && !entry.pending.empty())) return false;
     const std::int64_t tick =
         entry.identity.modifiedNs % 1'000'000'000 == 0 ? kCoarseTickNs : kFineTickNs;
