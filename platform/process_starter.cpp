@@ -30,7 +30,9 @@ StartResult failure(std::string message) {
 
 StartResult failureFromErrno(int error, const std::string& program) {
     switch (error) {
-        case ENOENT: return failure("Programme introuvable : " + program);
+        // The file itself was found just before: a missing interpreter or
+        // loader makes it impossible to run rather than missing.
+        case ENOENT:
         case EACCES:
         case ENOEXEC:
         case EISDIR: return failure("Programme non exécutable : " + program);

@@ -1,0 +1,139 @@
+#include "platform/process_killer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+extern char** environ;
+
+namespace tovrin::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+// Emulator stand-ins are copies of sleep under emulator-like names. The names
+// carry our process number: the main window's tests end "epsxe.exe" at
+// start-up and may run beside us, and neither may end the other's processes.
+// They are longer than the 15 characters /proc/<pid>/comm keeps.
+class ProcessKillerTest : public ::testing::Test {
+protected:
+    ~ProcessKillerTest() override {
+        for (const pid_t pid : children_) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    fs::path copyOfSleep(const std::string& name) {
+        const fs::path copy = dir_ / name;
+        fs::copy_file("/bin/sleep", copy);
+        testing::makeExecutable(copy);
+        return copy;
+    }
+
+    pid_t launch(const fs::path& program, std::string argv0 = {}, bool ignoreTerm = false) {
+        std::string first = argv0.empty() ? program.string() : std::move(argv0);
+        std::string duration = "30";
+        char* argv[] = {first.data(), duration.data(), nullptr};
+        // An ignored signal stays ignored across exec: this makes a process
+        // that shrugs SIGTERM off.
+        struct sigaction previous {};
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        if (ignoreTerm) {
+            ::sigaction(SIGTERM, &ignore, &previous);
+        }
+        pid_t pid = -1;
+        const int failure = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+        if (ignoreTerm) {
+            ::sigaction(SIGTERM, &previous, nullptr);
+        }
+        if (failure != 0) {
+            throw std::runtime_error("posix_spawn failed");
+        }
+        children_.push_back(pid);
+        return pid;
+    }
+
+    // The signal that ended the child, or 0 if it still runs. The killer
+    // waits until its targets are gone, so they must already be zombies.
+    int endingSignal(pid_t pid) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) != pid) {
+            return 0;
+        }
+        std::erase(children_, pid);
+        return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+    }
+
+    const std::string base_ = "epsxe-emulator-" + std::to_string(::getpid()) + ".exe";
+    TempDir dir_;
+    std::vector<pid_t> children_;
+};
+
+std::string upper(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+TEST_F(ProcessKillerTest, EndsEveryProcessOfTheNameWhateverItsCaseAndNoOther) {
+    const auto emulator = copyOfSleep(base_);
+    const pid_t first = launch(emulator);
+    const pid_t second = launch(emulator);
+    const pid_t shouting = launch(copyOfSleep(upper(base_)));
+    // Under Wine the executable is Wine's loader; the Windows name only
+    // shows in argv[0], with backslashes.
+    const pid_t underWine = launch(copyOfSleep("wine-preloader-" + base_), "C:\\Jeux\\ePSXe\\" + base_);
+    const pid_t lookalike = launch(copyOfSleep("not" + base_));
+    const pid_t prefix = launch(copyOfSleep(base_ + ".bak"));
+
+    // A generous grace: a loaded machine must not turn the polite end into
+    // a forced one. The call returns as soon as all are gone anyway.
+    PosixProcessKiller(std::chrono::seconds(10)).KillProcess(base_);
+
+    EXPECT_EQ(endingSignal(first), SIGTERM);
+    EXPECT_EQ(endingSignal(second), SIGTERM);
+    EXPECT_EQ(endingSignal(shouting), SIGTERM);
+    EXPECT_EQ(endingSignal(underWine), SIGTERM);
+    EXPECT_EQ(endingSignal(lookalike), 0);
+    EXPECT_EQ(endingSignal(prefix), 0);
+}
+
+TEST_F(ProcessKillerTest, ProcessIgnoringTheRequestIsKilledAfterTheGrace) {
+    const auto emulator = copyOfSleep(base_);
+    const pid_t stubborn = launch(emulator, {}, true);
+    const pid_t polite = launch(emulator);
+
+    PosixProcessKiller(std::chrono::milliseconds(100)).KillProcess(base_);
+
+    EXPECT_EQ(endingSignal(stubborn), SIGKILL);
+    EXPECT_NE(endingSignal(polite), 0);  // SIGTERM, or SIGKILL if it was slow
+}
+
+TEST_F(ProcessKillerTest, NothingRunningUnderTheNameIsNoError) {
+    const pid_t other = launch(copyOfSleep("other-" + base_));
+    EXPECT_NO_THROW(PosixProcessKiller().KillProcess(base_));
+    EXPECT_NO_THROW(PosixProcessKiller().KillProcess(""));
+    EXPECT_EQ(endingSignal(other), 0);
+}
+
+TEST(ProcessKiller, UnreadableProcessTableIsReported) {
+    TempDir dir;
+    PosixProcessKiller killer(std::chrono::milliseconds(100), dir / "no-proc-here");
+    EXPECT_THROW(killer.KillProcess("epsxe.exe"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace tovrin::platform

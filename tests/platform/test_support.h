@@ -1,0 +1,49 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tovrin::platform::testing {
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void writeFile(const std::filesystem::path& file, const std::string& bytes);
+std::string readFile(const std::filesystem::path& file);
+void makeExecutable(const std::filesystem::path& file);
+
+// Polls until `done` holds or the limit passes; returns whether it held.
+// Only ever a bound on waiting for another process, never a measure.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Children of this process that have ended and are not yet reaped.
+std::vector<pid_t> zombieChildren();
+
+struct ChildExit {
+    int exitCode = -1;
+    std::string errorOutput;
+};
+
+// Runs a program to its end with extra environment entries ("NAME=value"),
+// and collects its standard error.
+ChildExit runToEnd(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& extraEnvironment, const std::filesystem::path& scratch);
+
+}  // namespace tovrin::platform::testing
