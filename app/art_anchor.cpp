@@ -1,0 +1,1 @@
+// The artwork library is its resources; a static library still needs one source of its own.
