@@ -20,8 +20,9 @@ std::string readLink(const char* path) {
     for (;;) {
         const ssize_t n = ::readlink(path, buffer.data(), buffer.size());
         if (n < 0) {
-            throw std::runtime_error(std::string("Impossible de trouver le dossier du programme : ") +
-                                     std::strerror(errno));
+            throw std::runtime_error(
+                std::string("Impossible de trouver le dossier du programme : ") +
+                std::strerror(errno));
         }
         if (static_cast<std::size_t>(n) < buffer.size()) {
             buffer.resize(static_cast<std::size_t>(n));

@@ -54,7 +54,8 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, std:
     return bytes;
 }
 
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         std::string* error) {
     std::string temporary = file.string() + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -75,7 +76,8 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
         return false;
     }
     // The rename itself must reach the disk for the new file to survive a crash.
-    const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    const auto folder =
+        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);

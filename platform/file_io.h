@@ -12,7 +12,8 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, std:
 
 // Never leaves a half-written file: the bytes go to a temporary file in the
 // same folder, reach the disk, and only then replace the old file.
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error);
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         std::string* error);
 
 // An advisory lock (flock) on a file, held for the object's lifetime.
 class FileLock {

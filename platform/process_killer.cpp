@@ -21,7 +21,9 @@ constexpr std::chrono::milliseconds kKillSettle(1000);
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+               const auto lower = [](char c) {
+                   return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+               };
                return lower(x) == lower(y);
            });
 }
@@ -37,7 +39,8 @@ std::vector<proc::ProcessId> waitForEnd(const std::filesystem::path& procRoot,
                                         std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        std::erase_if(processes, [&](const proc::ProcessId& id) { return !proc::isRunning(procRoot, id); });
+        std::erase_if(processes,
+                      [&](const proc::ProcessId& id) { return !proc::isRunning(procRoot, id); });
         if (processes.empty() || std::chrono::steady_clock::now() >= deadline) {
             return processes;
         }
@@ -47,7 +50,8 @@ std::vector<proc::ProcessId> waitForEnd(const std::filesystem::path& procRoot,
 
 }  // namespace
 
-PosixProcessKiller::PosixProcessKiller(std::chrono::milliseconds grace, std::filesystem::path procRoot)
+PosixProcessKiller::PosixProcessKiller(std::chrono::milliseconds grace,
+                                       std::filesystem::path procRoot)
     : grace_(grace), procRoot_(std::move(procRoot)) {}
 
 // The name is only ever compared with what /proc shows, never handed to a

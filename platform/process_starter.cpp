@@ -35,8 +35,10 @@ StartResult failureFromErrno(int error, const std::string& program) {
         case ENOENT:
         case EACCES:
         case ENOEXEC:
-        case EISDIR: return failure("Programme non exécutable : " + program);
-        default: return failure("Impossible de lancer " + program + " : " + std::strerror(error));
+        case EISDIR:
+            return failure("Programme non exécutable : " + program);
+        default:
+            return failure("Impossible de lancer " + program + " : " + std::strerror(error));
     }
 }
 
@@ -55,7 +57,8 @@ public:
         ::posix_spawnattr_setsigmask(&attributes_, &signals);
         sigfillset(&signals);
         ::posix_spawnattr_setsigdefault(&attributes_, &signals);
-        ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        ::posix_spawnattr_setflags(
+            &attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     }
     ~SpawnSetup() {
         ::posix_spawnattr_destroy(&attributes_);
@@ -104,13 +107,17 @@ PosixProcessStarter::PosixProcessStarter(std::string applicationFolder)
 // The program is started by a short-lived intermediate process that we reap
 // at once: the program itself is then nobody's child of ours, so it never
 // lingers as a zombie, and we still learn whether it could be executed.
-StartResult PosixProcessStarter::start(const std::string& program, const std::vector<std::string>& args,
+StartResult PosixProcessStarter::start(const std::string& program,
+                                       const std::vector<std::string>& args,
                                        [[maybe_unused]] WindowStyle style) {
     const auto lookup = findProgram(program, applicationFolder_, currentSearchPath());
     switch (lookup.outcome) {
-        case ProgramLookup::Outcome::NotFound: return failure("Programme introuvable : " + program);
-        case ProgramLookup::Outcome::NotExecutable: return failure("Programme non exécutable : " + program);
-        case ProgramLookup::Outcome::Found: break;
+        case ProgramLookup::Outcome::NotFound:
+            return failure("Programme introuvable : " + program);
+        case ProgramLookup::Outcome::NotExecutable:
+            return failure("Programme non exécutable : " + program);
+        case ProgramLookup::Outcome::Found:
+            break;
     }
 
     std::vector<std::string> arguments{program};

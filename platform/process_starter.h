@@ -7,7 +7,14 @@ namespace tovrin::platform {
 
 // How the started program's window should first appear. Linux gives a
 // launcher no say over another program's windows, so it is only a hint.
-enum class WindowStyle { Hidden = 0, Normal = 1, Minimized = 2, Maximized = 3, NormalNoFocus = 4, MinimizedNoFocus = 6 };
+enum class WindowStyle {
+    Hidden = 0,
+    Normal = 1,
+    Minimized = 2,
+    Maximized = 3,
+    NormalNoFocus = 4,
+    MinimizedNoFocus = 6
+};
 
 struct StartResult {
     bool started = false;
@@ -18,7 +25,8 @@ struct StartResult {
 class ProcessStarter {
 public:
     virtual ~ProcessStarter() = default;
-    virtual StartResult start(const std::string& program, const std::vector<std::string>& args, WindowStyle style) = 0;
+    virtual StartResult start(const std::string& program, const std::vector<std::string>& args,
+                              WindowStyle style) = 0;
 };
 
 // Starts a program with its own argument list (no shell ever reads it), in
@@ -28,7 +36,8 @@ public:
 class PosixProcessStarter final : public ProcessStarter {
 public:
     explicit PosixProcessStarter(std::string applicationFolder);
-    StartResult start(const std::string& program, const std::vector<std::string>& args, WindowStyle style) override;
+    StartResult start(const std::string& program, const std::vector<std::string>& args,
+                      WindowStyle style) override;
 
 private:
     std::string applicationFolder_;

@@ -21,8 +21,8 @@ struct ProcessInfo {
     ProcessId id;
     char state = '?';
     uid_t realUid = 0;
-    std::string exeName;   // base name of /proc/<pid>/exe, empty if unreadable
-    std::string argv0Name; // base name of argv[0], '/' or '\\' separated
+    std::string exeName;    // base name of /proc/<pid>/exe, empty if unreadable
+    std::string argv0Name;  // base name of argv[0], '/' or '\\' separated
 };
 
 // Every process the table lists, except those that vanish while read.

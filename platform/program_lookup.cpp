@@ -23,7 +23,8 @@ FileKind inspect(const std::string& path) {
     return FileKind::Executable;
 }
 
-std::vector<std::string> searchFolders(const std::string& applicationFolder, const std::string& searchPath) {
+std::vector<std::string> searchFolders(const std::string& applicationFolder,
+                                       const std::string& searchPath) {
     std::vector<std::string> folders{applicationFolder};
     std::string::size_type start = 0;
     for (;;) {
@@ -51,22 +52,27 @@ ProgramLookup findProgram(const std::string& program, const std::string& applica
     }
     if (program.find('/') != std::string::npos) {
         switch (inspect(program)) {
-            case FileKind::Executable: return {Outcome::Found, program};
-            case FileKind::NotExecutable: return {Outcome::NotExecutable, program};
-            case FileKind::Missing: return {Outcome::NotFound, {}};
+            case FileKind::Executable:
+                return {Outcome::Found, program};
+            case FileKind::NotExecutable:
+                return {Outcome::NotExecutable, program};
+            case FileKind::Missing:
+                return {Outcome::NotFound, {}};
         }
     }
     ProgramLookup result{Outcome::NotFound, {}};
     for (const auto& folder : searchFolders(applicationFolder, searchPath)) {
         const std::string candidate = folder + "/" + program;
         switch (inspect(candidate)) {
-            case FileKind::Executable: return {Outcome::Found, candidate};
+            case FileKind::Executable:
+                return {Outcome::Found, candidate};
             case FileKind::NotExecutable:
                 if (result.outcome == Outcome::NotFound) {
                     result = {Outcome::NotExecutable, candidate};
                 }
                 break;
-            case FileKind::Missing: break;
+            case FileKind::Missing:
+                break;
         }
     }
     return result;

@@ -39,7 +39,8 @@ std::string KeyPath::toString() const {
 
 std::optional<std::string> canonicalHive(std::string_view name) {
     for (const auto& hive : kHives) {
-        if (text::equalsIgnoringCase(name, hive.name) || text::equalsIgnoringCase(name, hive.abbreviation)) {
+        if (text::equalsIgnoringCase(name, hive.name) ||
+            text::equalsIgnoringCase(name, hive.abbreviation)) {
             return std::string(hive.name);
         }
     }

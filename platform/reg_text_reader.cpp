@@ -1,8 +1,7 @@
-#include "platform/reg_text.h"
-
 #include <cstdint>
 #include <utility>
 
+#include "platform/reg_text.h"
 #include "platform/text_encoding.h"
 
 namespace tovrin::platform::regtext {
@@ -21,10 +20,13 @@ std::string_view trimRight(std::string_view s) {
     return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
 }
 
-std::string_view trim(std::string_view s) { return trimRight(trimLeft(s)); }
+std::string_view trim(std::string_view s) {
+    return trimRight(trimLeft(s));
+}
 
 bool startsWithIgnoringCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && text::equalsIgnoringCase(s.substr(0, prefix.size()), prefix);
+    return s.size() >= prefix.size() &&
+           text::equalsIgnoringCase(s.substr(0, prefix.size()), prefix);
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -71,7 +73,8 @@ std::optional<std::vector<std::uint8_t>> parseHexBytes(std::string_view list) {
     std::size_t start = 0;
     for (;;) {
         const auto comma = list.find(',', start);
-        const auto token = trim(list.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        const auto token =
+            trim(list.substr(start, comma == std::string_view::npos ? comma : comma - start));
         const bool last = comma == std::string_view::npos;
         // regedit itself never writes one, but a trailing comma is harmless
         if (!(last && token.empty() && !bytes.empty())) {
@@ -118,7 +121,8 @@ std::vector<std::uint8_t> ansiToUtf16Bytes(const std::vector<std::uint8_t>& ansi
 }
 
 bool isTextType(std::uint32_t type) {
-    return type == static_cast<std::uint32_t>(RegType::Sz) || type == static_cast<std::uint32_t>(RegType::ExpandSz) ||
+    return type == static_cast<std::uint32_t>(RegType::Sz) ||
+           type == static_cast<std::uint32_t>(RegType::ExpandSz) ||
            type == static_cast<std::uint32_t>(RegType::MultiSz);
 }
 
@@ -166,7 +170,9 @@ private:
         } else if (header == kHeader4) {
             legacy_ = true;
         } else {
-            return fail("en-tête manquant (« Windows Registry Editor Version 5.00 » ou « REGEDIT4 » attendu)");
+            return fail(
+                "en-tête manquant (« Windows Registry Editor Version 5.00 » ou « REGEDIT4 » "
+                "attendu)");
         }
         return true;
     }
@@ -192,7 +198,11 @@ private:
         if (!trim(line.substr(close + 1)).empty()) {
             return fail("texte inattendu après le nom de clé");
         }
-        operations_.push_back({deletion ? RegOperation::Kind::DeleteKey : RegOperation::Kind::CreateKey, *key, {}, {}});
+        operations_.push_back(
+            {deletion ? RegOperation::Kind::DeleteKey : RegOperation::Kind::CreateKey,
+             *key,
+             {},
+             {}});
         currentKey_ = deletion ? std::nullopt : std::optional<KeyPath>(std::move(*key));
         afterDeletedKey_ = deletion;
         return true;
@@ -226,20 +236,23 @@ private:
             return fail("« = » attendu après le nom de la valeur");
         }
         rest = trim(rest.substr(1));
-        const std::string data = rest.starts_with('"') ? std::string(rest) : joinContinuations(rest);
+        const std::string data =
+            rest.starts_with('"') ? std::string(rest) : joinContinuations(rest);
         if (!currentKey_) {
             // regedit passes over the values of a key it has just deleted
             return afterDeletedKey_ || fail("valeur placée avant toute clé");
         }
         if (data == "-") {
-            operations_.push_back({RegOperation::Kind::DeleteValue, *currentKey_, std::move(name), {}});
+            operations_.push_back(
+                {RegOperation::Kind::DeleteValue, *currentKey_, std::move(name), {}});
             return true;
         }
         auto value = parseData(data);
         if (!value) {
             return false;
         }
-        operations_.push_back({RegOperation::Kind::SetValue, *currentKey_, std::move(name), std::move(*value)});
+        operations_.push_back(
+            {RegOperation::Kind::SetValue, *currentKey_, std::move(name), std::move(*value)});
         return true;
     }
 
@@ -271,7 +284,9 @@ private:
         std::uint32_t type = static_cast<std::uint32_t>(RegType::Binary);
         if (data.starts_with('(')) {
             const auto close = data.find(')');
-            const auto number = close == std::string_view::npos ? std::nullopt : parseHexNumber(data.substr(1, close - 1));
+            const auto number = close == std::string_view::npos
+                                    ? std::nullopt
+                                    : parseHexNumber(data.substr(1, close - 1));
             if (!number) {
                 return failValue("type « hex(n) » non valide");
             }

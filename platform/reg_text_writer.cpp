@@ -1,7 +1,6 @@
-#include "platform/reg_text.h"
-
 #include <cstdio>
 
+#include "platform/reg_text.h"
 #include "platform/text_encoding.h"
 
 namespace tovrin::platform::regtext {
@@ -35,7 +34,8 @@ std::u16string utf16Units(const std::vector<std::uint8_t>& data) {
 // would cut the line, a broken surrogate) goes out as hex(1) so nothing is
 // lost.
 bool writableAsQuotedText(const RegValue& value) {
-    if (value.type != static_cast<std::uint32_t>(RegType::Sz) || value.data.size() < 2 || value.data.size() % 2 != 0) {
+    if (value.type != static_cast<std::uint32_t>(RegType::Sz) || value.data.size() < 2 ||
+        value.data.size() % 2 != 0) {
         return false;
     }
     const std::u16string units = utf16Units(value.data);
@@ -44,7 +44,8 @@ bool writableAsQuotedText(const RegValue& value) {
     }
     const std::u16string_view body(units.data(), units.size() - 1);
     constexpr std::u16string_view kUnwritable(u"\r\n\0", 3);
-    return body.find_first_of(kUnwritable) == std::u16string_view::npos && text::isWellFormedUtf16(body);
+    return body.find_first_of(kUnwritable) == std::u16string_view::npos &&
+           text::isWellFormedUtf16(body);
 }
 
 std::string hexPrefix(std::uint32_t type) {
@@ -56,7 +57,8 @@ std::string hexPrefix(std::uint32_t type) {
     return buffer;
 }
 
-void writeValue(std::string& out, const std::string& name, const RegValue& value, std::string_view eol) {
+void writeValue(std::string& out, const std::string& name, const RegValue& value,
+                std::string_view eol) {
     std::string line = name.empty() ? "@=" : quote(name) + "=";
     if (writableAsQuotedText(value)) {
         out += line + quote(*value.asString());
@@ -88,7 +90,8 @@ void writeValue(std::string& out, const std::string& name, const RegValue& value
     out += eol;
 }
 
-void writeKey(std::string& out, const RegKey& key, const std::string& fullPath, std::string_view eol) {
+void writeKey(std::string& out, const RegKey& key, const std::string& fullPath,
+              std::string_view eol) {
     out += "[" + fullPath + "]";
     out += eol;
     // regedit lists the default value first

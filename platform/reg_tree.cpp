@@ -15,8 +15,12 @@ auto findByName(Range& range, std::string_view name, NameOf nameOf) {
                         [&](const auto& item) { return text::foldCase(nameOf(item)) == folded; });
 }
 
-const std::string& keyName(const RegKey& key) { return key.name; }
-const std::string& valueName(const std::pair<std::string, RegValue>& value) { return value.first; }
+const std::string& keyName(const RegKey& key) {
+    return key.name;
+}
+const std::string& valueName(const std::pair<std::string, RegValue>& value) {
+    return value.first;
+}
 
 }  // namespace
 
@@ -36,8 +40,9 @@ RegKey& RegKey::ensureSubkey(const std::string& subkeyName) {
         return *it;
     }
     const std::string folded = text::foldCase(subkeyName);
-    const auto place = std::find_if(subkeys.begin(), subkeys.end(),
-                                    [&](const RegKey& key) { return text::foldCase(key.name) > folded; });
+    const auto place = std::find_if(subkeys.begin(), subkeys.end(), [&](const RegKey& key) {
+        return text::foldCase(key.name) > folded;
+    });
     return *subkeys.insert(place, RegKey{subkeyName, {}, {}});
 }
 
@@ -113,9 +118,15 @@ void applyOperations(HiveSet& hives, const std::vector<RegOperation>& operations
     for (const auto& op : operations) {
         RegKey& hive = hives.at(op.key.hive);
         switch (op.kind) {
-            case RegOperation::Kind::CreateKey: ensureKey(hive, op.key.parts); break;
-            case RegOperation::Kind::DeleteKey: removeKey(hive, op.key.parts); break;
-            case RegOperation::Kind::SetValue: ensureKey(hive, op.key.parts).setValue(op.valueName, op.value); break;
+            case RegOperation::Kind::CreateKey:
+                ensureKey(hive, op.key.parts);
+                break;
+            case RegOperation::Kind::DeleteKey:
+                removeKey(hive, op.key.parts);
+                break;
+            case RegOperation::Kind::SetValue:
+                ensureKey(hive, op.key.parts).setValue(op.valueName, op.value);
+                break;
             case RegOperation::Kind::DeleteValue:
                 if (RegKey* key = findKey(hive, op.key.parts)) {
                     key->removeValue(op.valueName);

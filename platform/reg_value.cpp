@@ -30,7 +30,8 @@ RegValue RegValue::fromBytes(RegType type, std::vector<std::uint8_t> bytes) {
 }
 
 std::optional<std::string> RegValue::asString() const {
-    if (type != static_cast<std::uint32_t>(RegType::Sz) && type != static_cast<std::uint32_t>(RegType::ExpandSz)) {
+    if (type != static_cast<std::uint32_t>(RegType::Sz) &&
+        type != static_cast<std::uint32_t>(RegType::ExpandSz)) {
         return std::nullopt;
     }
     // Windows does not insist on the terminating NUL, nor on an even size.

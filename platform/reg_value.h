@@ -9,7 +9,15 @@
 namespace tovrin::platform {
 
 // Any other type number is kept as it is, with its raw bytes.
-enum class RegType : std::uint32_t { None = 0, Sz = 1, ExpandSz = 2, Binary = 3, Dword = 4, MultiSz = 7, Qword = 11 };
+enum class RegType : std::uint32_t {
+    None = 0,
+    Sz = 1,
+    ExpandSz = 2,
+    Binary = 3,
+    Dword = 4,
+    MultiSz = 7,
+    Qword = 11
+};
 
 // A registry value as Windows stores it: a type number and raw bytes
 // (strings are UTF-16LE with their terminating NUL).

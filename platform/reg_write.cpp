@@ -27,8 +27,8 @@ std::optional<std::uint32_t> parseNumber(std::string_view text) {
         text.remove_prefix(1);
     }
     unsigned base = 10;
-    if (text.size() > 2 && (text.starts_with("&H") || text.starts_with("&h") || text.starts_with("0x") ||
-                            text.starts_with("0X"))) {
+    if (text.size() > 2 && (text.starts_with("&H") || text.starts_with("&h") ||
+                            text.starts_with("0x") || text.starts_with("0X"))) {
         base = 16;
         text.remove_prefix(2);
     }
@@ -61,7 +61,8 @@ std::optional<std::uint32_t> parseNumber(std::string_view text) {
     return static_cast<std::uint32_t>(magnitude);
 }
 
-std::optional<RegValue> convertValue(const std::string& value, const std::string& type, std::string* error) {
+std::optional<RegValue> convertValue(const std::string& value, const std::string& type,
+                                     std::string* error) {
     const std::string kind = text::foldCase(type);
     if (kind.empty() || kind == "REG_SZ") {
         return RegValue::fromString(value);

@@ -20,8 +20,8 @@ public:
     // value. type "REG_SZ", "REG_EXPAND_SZ", "REG_DWORD", "REG_BINARY"
     // (value as a number). Returns false (with a French message in *error)
     // on failure.
-    virtual bool RegWrite(const std::string& name, const std::string& value, const std::string& type,
-                          std::string* error = nullptr) = 0;
+    virtual bool RegWrite(const std::string& name, const std::string& value,
+                          const std::string& type, std::string* error = nullptr) = 0;
 };
 
 // The registry of this user, kept as one text file per hive in regedit's

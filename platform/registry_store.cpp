@@ -1,5 +1,3 @@
-#include "platform/registry.h"
-
 #include <pwd.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include "platform/reg_text.h"
 #include "platform/reg_tree.h"
 #include "platform/reg_write.h"
+#include "platform/registry.h"
 
 namespace tovrin::platform {
 
@@ -47,8 +46,8 @@ bool loadHive(const fs::path& root, const std::string& hive, RegKey& out, std::s
     regtext::ParseError parseError;
     auto operations = regtext::parse(regtext::decode(*bytes), &parseError);
     if (!operations) {
-        setError(error, "Le registre " + file.string() + " est endommagé (ligne " + std::to_string(parseError.line) +
-                            " : " + parseError.reason + ")");
+        setError(error, "Le registre " + file.string() + " est endommagé (ligne " +
+                            std::to_string(parseError.line) + " : " + parseError.reason + ")");
         return false;
     }
     std::erase_if(*operations, [&](const RegOperation& op) { return op.key.hive != hive; });
@@ -60,12 +59,13 @@ bool loadHive(const fs::path& root, const std::string& hive, RegKey& out, std::s
 
 // Runs `change` on the current content of the named hives and writes them
 // back, all under the store's exclusive lock.
-bool modifyHives(const fs::path& root, const std::set<std::string>& names, const std::function<void(HiveSet&)>& change,
-                 std::string* error) {
+bool modifyHives(const fs::path& root, const std::set<std::string>& names,
+                 const std::function<void(HiveSet&)>& change, std::string* error) {
     std::error_code failure;
     fs::create_directories(root, failure);
     if (failure) {
-        setError(error, "Impossible de créer le dossier du registre " + root.string() + " : " + failure.message());
+        setError(error, "Impossible de créer le dossier du registre " + root.string() + " : " +
+                            failure.message());
         return false;
     }
     const fileio::FileLock lock(root / kLockFileName, fileio::FileLock::Mode::Exclusive);
@@ -81,7 +81,8 @@ bool modifyHives(const fs::path& root, const std::set<std::string>& names, const
     }
     change(hives);
     for (const auto& [name, hive] : hives) {
-        if (!fileio::writeFileAtomically(hiveFile(root, name), regtext::write(hive, name, "\n"), error)) {
+        if (!fileio::writeFileAtomically(hiveFile(root, name), regtext::write(hive, name, "\n"),
+                                         error)) {
             return false;
         }
     }
@@ -89,8 +90,8 @@ bool modifyHives(const fs::path& root, const std::set<std::string>& names, const
 }
 
 // Calls `use` with the hive as it is now, under the store's shared lock.
-bool readHive(const fs::path& root, const std::string& name, const std::function<bool(const RegKey&)>& use,
-              std::string* error) {
+bool readHive(const fs::path& root, const std::string& name,
+              const std::function<bool(const RegKey&)>& use, std::string* error) {
     std::error_code missing;
     if (!fs::is_directory(root, missing)) {
         return use(RegKey{name, {}, {}});
@@ -140,13 +141,14 @@ fs::path RegistryStore::defaultRoot() {
     return config / "tovrin" / "registry";
 }
 
-bool RegistryStore::RegWrite(const std::string& name, const std::string& value, const std::string& type,
-                             std::string* error) {
+bool RegistryStore::RegWrite(const std::string& name, const std::string& value,
+                             const std::string& type, std::string* error) {
     const auto request = parseRegWrite(name, value, type, error);
     return request && setValue(request->key.toString(), request->valueName, request->value, error);
 }
 
-std::optional<RegValue> RegistryStore::read(const std::string& keyPath, const std::string& valueName) const {
+std::optional<RegValue> RegistryStore::read(const std::string& keyPath,
+                                            const std::string& valueName) const {
     const auto key = parseKeyPath(keyPath, nullptr);
     if (!key) {
         return std::nullopt;
@@ -166,8 +168,8 @@ std::optional<RegValue> RegistryStore::read(const std::string& keyPath, const st
     return found;
 }
 
-bool RegistryStore::setValue(const std::string& keyPath, const std::string& valueName, const RegValue& v,
-                             std::string* error) {
+bool RegistryStore::setValue(const std::string& keyPath, const std::string& valueName,
+                             const RegValue& v, std::string* error) {
     const auto key = parseKeyPath(keyPath, error);
     if (!key) {
         return false;
@@ -177,7 +179,8 @@ bool RegistryStore::setValue(const std::string& keyPath, const std::string& valu
         return false;
     }
     return modifyHives(
-        root_, {key->hive}, [&](HiveSet& hives) { ensureKey(hives.at(key->hive), key->parts).setValue(valueName, v); },
+        root_, {key->hive},
+        [&](HiveSet& hives) { ensureKey(hives.at(key->hive), key->parts).setValue(valueName, v); },
         error);
 }
 
@@ -189,8 +192,8 @@ bool RegistryStore::importFile(const fs::path& file, std::string* error) {
     regtext::ParseError parseError;
     const auto operations = regtext::parse(regtext::decode(*bytes), &parseError);
     if (!operations) {
-        setError(error, "Fichier .reg non valide : " + file.string() + ", ligne " + std::to_string(parseError.line) +
-                            " : " + parseError.reason);
+        setError(error, "Fichier .reg non valide : " + file.string() + ", ligne " +
+                            std::to_string(parseError.line) + " : " + parseError.reason);
         return false;
     }
     std::set<std::string> touched;
@@ -200,10 +203,12 @@ bool RegistryStore::importFile(const fs::path& file, std::string* error) {
     if (touched.empty()) {
         return true;
     }
-    return modifyHives(root_, touched, [&](HiveSet& hives) { applyOperations(hives, *operations); }, error);
+    return modifyHives(
+        root_, touched, [&](HiveSet& hives) { applyOperations(hives, *operations); }, error);
 }
 
-bool RegistryStore::exportKey(const std::string& keyPath, const fs::path& file, std::string* error) const {
+bool RegistryStore::exportKey(const std::string& keyPath, const fs::path& file,
+                              std::string* error) const {
     const auto key = parseKeyPath(keyPath, error);
     if (!key) {
         return false;

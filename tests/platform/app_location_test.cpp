@@ -24,7 +24,9 @@ struct LocationCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const LocationCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const LocationCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class LocationOf : public ::testing::TestWithParam<LocationCase> {};
 
@@ -34,13 +36,14 @@ TEST_P(LocationOf, SplitsFolderAndBaseName) {
     EXPECT_EQ(location.baseName, GetParam().baseName);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, LocationOf,
-                         ::testing::Values(LocationCase{"Plain", "/opt/tovrin/Tovrin", "/opt/tovrin", "Tovrin"},
-                                           LocationCase{"Extension", "/opt/tovrin/Tovrin.exe", "/opt/tovrin", "Tovrin"},
-                                           LocationCase{"ReplacedWhileRunning", "/home/jo/mes jeux/Tovrin (deleted)",
-                                                        "/home/jo/mes jeux", "Tovrin"},
-                                           LocationCase{"TopFolder", "/Tovrin", "/", "Tovrin"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LocationOf,
+    ::testing::Values(LocationCase{"Plain", "/opt/tovrin/Tovrin", "/opt/tovrin", "Tovrin"},
+                      LocationCase{"Extension", "/opt/tovrin/Tovrin.exe", "/opt/tovrin", "Tovrin"},
+                      LocationCase{"ReplacedWhileRunning", "/home/jo/mes jeux/Tovrin (deleted)",
+                                   "/home/jo/mes jeux", "Tovrin"},
+                      LocationCase{"TopFolder", "/Tovrin", "/", "Tovrin"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace tovrin::platform

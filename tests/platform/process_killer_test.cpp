@@ -95,7 +95,8 @@ TEST_F(ProcessKillerTest, EndsEveryProcessOfTheNameWhateverItsCaseAndNoOther) {
     const pid_t shouting = launch(copyOfSleep(upper(base_)));
     // Under Wine the executable is Wine's loader; the Windows name only
     // shows in argv[0], with backslashes.
-    const pid_t underWine = launch(copyOfSleep("wine-preloader-" + base_), "C:\\Jeux\\ePSXe\\" + base_);
+    const pid_t underWine =
+        launch(copyOfSleep("wine-preloader-" + base_), "C:\\Jeux\\ePSXe\\" + base_);
     const pid_t lookalike = launch(copyOfSleep("not" + base_));
     const pid_t prefix = launch(copyOfSleep(base_ + ".bak"));
 

@@ -30,7 +30,8 @@ protected:
         fs::create_directory(onPath_);
         const char* path = std::getenv("PATH");
         savedPath_ = path ? std::optional<std::string>(path) : std::nullopt;
-        ::setenv("PATH", (onPath_.string() + ":" + savedPath_.value_or("/usr/bin:/bin")).c_str(), 1);
+        ::setenv("PATH", (onPath_.string() + ":" + savedPath_.value_or("/usr/bin:/bin")).c_str(),
+                 1);
     }
     ~ProcessStarterTest() override {
         if (savedPath_) {
@@ -43,10 +44,14 @@ protected:
     fs::path writeProbe(const fs::path& folder, const std::string& name, const std::string& label) {
         const fs::path script = folder / name;
         const fs::path output = dir_ / (label + ".out");
-        testing::writeFile(script, "#!/bin/sh\n"
-                                   "{ echo " + label + "; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
-                                       output.string() + ".tmp'\n"
-                                       "mv '" + output.string() + ".tmp' '" + output.string() + "'\n");
+        testing::writeFile(script,
+                           "#!/bin/sh\n"
+                           "{ echo " +
+                               label + "; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
+                               output.string() +
+                               ".tmp'\n"
+                               "mv '" +
+                               output.string() + ".tmp' '" + output.string() + "'\n");
         testing::makeExecutable(script);
         return output;
     }
@@ -83,8 +88,11 @@ TEST_F(ProcessStarterTest, BareNameIsLookedForInTheApplicationFolderBeforePath) 
 
 TEST_F(ProcessStarterTest, ArgumentsArriveIntactWithoutAnyShell) {
     const auto output = writeProbe(app_, "probe", "args");
-    const std::vector<std::string> args{"/s", "/jeux/config-jeux/jeux 3.reg", "say \"hi\"", "", "C:\\x\\",
-                                        "$HOME", "*", "a;b|c&d", "'quoted'", "é à"};
+    const std::vector<std::string> args{"/s",         "/jeux/config-jeux/jeux 3.reg",
+                                        "say \"hi\"", "",
+                                        "C:\\x\\",    "$HOME",
+                                        "*",          "a;b|c&d",
+                                        "'quoted'",   "é à"};
 
     ASSERT_TRUE(start((app_ / "probe").string(), args).started);
 
@@ -102,9 +110,12 @@ struct FailureCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
-class ProcessStarterFailure : public ProcessStarterTest, public ::testing::WithParamInterface<FailureCase> {};
+class ProcessStarterFailure : public ProcessStarterTest,
+                              public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ProcessStarterFailure, IsReportedWithoutStarting) {
     testing::writeFile(app_ / "plain.txt", "not a program\n");
@@ -127,14 +138,15 @@ TEST_P(ProcessStarterFailure, IsReportedWithoutStarting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProcessStarterFailure,
-    ::testing::Values(FailureCase{"BareNameNowhere", "tovrin-no-such-program", "Programme introuvable"},
-                      FailureCase{"MissingPath", "app/missing", "Programme introuvable"},
-                      FailureCase{"EmptyName", "", "Programme introuvable"},
-                      FailureCase{"NoExecuteBit", "app/plain.txt", "Programme non exécutable"},
-                      FailureCase{"BareNameNoExecuteBit", "plain.txt", "Programme non exécutable"},
-                      FailureCase{"Folder", "app/", "Programme non exécutable"},
-                      FailureCase{"NotAProgram", "app/garbage", "Programme non exécutable"},
-                      FailureCase{"MissingInterpreter", "app/orphan-script", "Programme non exécutable"}),
+    ::testing::Values(
+        FailureCase{"BareNameNowhere", "tovrin-no-such-program", "Programme introuvable"},
+        FailureCase{"MissingPath", "app/missing", "Programme introuvable"},
+        FailureCase{"EmptyName", "", "Programme introuvable"},
+        FailureCase{"NoExecuteBit", "app/plain.txt", "Programme non exécutable"},
+        FailureCase{"BareNameNoExecuteBit", "plain.txt", "Programme non exécutable"},
+        FailureCase{"Folder", "app/", "Programme non exécutable"},
+        FailureCase{"NotAProgram", "app/garbage", "Programme non exécutable"},
+        FailureCase{"MissingInterpreter", "app/orphan-script", "Programme non exécutable"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ProcessStarterTest, StartedProgramIsNoChildOfOursAndLeavesNoZombie) {
@@ -149,7 +161,8 @@ TEST_F(ProcessStarterTest, StartedProgramIsNoChildOfOursAndLeavesNoZombie) {
     EXPECT_EQ(waited, -1);
     EXPECT_EQ(error, ECHILD);
     // The program may still be leaving; give it the moment it needs.
-    EXPECT_TRUE(testing::waitUntil([] { return testing::zombieChildren().empty(); }, std::chrono::seconds(2)));
+    EXPECT_TRUE(testing::waitUntil([] { return testing::zombieChildren().empty(); },
+                                   std::chrono::seconds(2)));
 }
 
 TEST_F(ProcessStarterTest, StartedProgramHasItsOwnSessionOurFolderAndNoneOfOurFiles) {
@@ -160,7 +173,8 @@ TEST_F(ProcessStarterTest, StartedProgramHasItsOwnSessionOurFolderAndNoneOfOurFi
     ASSERT_TRUE(result.started) << result.error;
 
     const fs::path proc = "/proc/" + std::to_string(result.pid);
-    ASSERT_TRUE(testing::waitUntil([&] { return fs::read_symlink(proc / "exe").filename() == "sleep"; }));
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return fs::read_symlink(proc / "exe").filename() == "sleep"; }));
     EXPECT_EQ(::getsid(result.pid), result.pid);
     EXPECT_EQ(fs::read_symlink(proc / "cwd"), fs::current_path());
     std::vector<int> descriptors;

@@ -23,7 +23,8 @@ std::string utf16LeWithBom(const std::string& utf8) {
             units += static_cast<char16_t>(b);
             i += 1;
         } else {  // two-byte sequences are all these tests use
-            units += static_cast<char16_t>((b & 0x1F) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
+            units += static_cast<char16_t>((b & 0x1F) << 6 |
+                                           (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
             i += 2;
         }
     }
@@ -79,9 +80,12 @@ struct EncodingCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
-class RegImportEncodings : public RegImportTest, public ::testing::WithParamInterface<EncodingCase> {};
+class RegImportEncodings : public RegImportTest,
+                           public ::testing::WithParamInterface<EncodingCase> {};
 
 TEST_P(RegImportEncodings, ModernFileIsAppliedWhole) {
     std::string error;
@@ -92,7 +96,8 @@ TEST_P(RegImportEncodings, ModernFileIsAppliedWhole) {
     EXPECT_EQ(store_.read(kKey, ""), RegValue::fromString("défaut"));
     EXPECT_EQ(store_.read(kKey, "Blob"), RegValue::fromBytes(RegType::Binary, {1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(store_.read(kKey, "Path"), RegValue::fromString("%HOME%", RegType::ExpandSz));
-    EXPECT_EQ(store_.read(kKey, "Big"), RegValue::fromBytes(RegType::Qword, {1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(store_.read(kKey, "Big"),
+              RegValue::fromBytes(RegType::Qword, {1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(store_.read(kKey, "Goes"), std::nullopt);
     EXPECT_EQ(store_.read(kKey, "Stays"), RegValue::fromString("là"));
     EXPECT_EQ(store_.read(std::string(kKey) + "\\Old", "x"), std::nullopt);
@@ -119,8 +124,10 @@ TEST_F(RegImportTest, OldAnsiFileIsReadAsWindows1252) {
 
     EXPECT_EQ(store_.read("HKCU\\Software\\Clé", "Nom"), RegValue::fromString("café €"));
     // text held as hex is ANSI in these files and becomes UTF-16
-    EXPECT_EQ(store_.read("HKCU\\Software\\Clé", "Exp"), RegValue::fromString("%TMP%\\é", RegType::ExpandSz));
-    EXPECT_EQ(store_.read("HKCU\\Software\\Clé", "Raw"), RegValue::fromBytes(RegType::Binary, {0xE9}));
+    EXPECT_EQ(store_.read("HKCU\\Software\\Clé", "Exp"),
+              RegValue::fromString("%TMP%\\é", RegType::ExpandSz));
+    EXPECT_EQ(store_.read("HKCU\\Software\\Clé", "Raw"),
+              RegValue::fromBytes(RegType::Binary, {0xE9}));
 }
 
 struct BadFileCase {
@@ -129,7 +136,9 @@ struct BadFileCase {
     int line;
 };
 
-void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const BadFileCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class RegImportRejects : public RegImportTest, public ::testing::WithParamInterface<BadFileCase> {};
 
@@ -137,7 +146,8 @@ TEST_P(RegImportRejects, NamingTheLineAndChangingNothing) {
     const std::string before = testing::readFile(dir_ / "registry" / "HKEY_CURRENT_USER.reg");
     std::string error;
     EXPECT_FALSE(import(GetParam().text, &error));
-    EXPECT_NE(error.find("ligne " + std::to_string(GetParam().line) + " "), std::string::npos) << error;
+    EXPECT_NE(error.find("ligne " + std::to_string(GetParam().line) + " "), std::string::npos)
+        << error;
     EXPECT_NE(error.find("in.reg"), std::string::npos) << error;
     EXPECT_EQ(testing::readFile(dir_ / "registry" / "HKEY_CURRENT_USER.reg"), before);
     EXPECT_FALSE(fs::exists(dir_ / "registry" / "HKEY_LOCAL_MACHINE.reg"));
@@ -155,22 +165,23 @@ std::string afterGoodStart(const std::string& tail) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegImportRejects,
-    ::testing::Values(BadFileCase{"NoHeader", "[HKEY_CURRENT_USER\\Software]\n\"a\"=\"b\"\n", 1},
-                      BadFileCase{"WrongHeader", "Windows Registry Editor Version 6.00\n", 1},
-                      BadFileCase{"EmptyFile", "", 1},
-                      BadFileCase{"GarbageLine", afterGoodStart("this is not a registry line\n"), 6},
-                      BadFileCase{"BadDword", afterGoodStart("\"d\"=dword:1234567890\n"), 6},
-                      BadFileCase{"BadHexByte", afterGoodStart("\"h\"=hex:01,2g\n"), 6},
-                      BadFileCase{"BadHexType", afterGoodStart("\"h\"=hex(zz):01\n"), 6},
-                      BadFileCase{"UnclosedString", afterGoodStart("\"s\"=\"no end\n"), 6},
-                      BadFileCase{"TextAfterString", afterGoodStart("\"s\"=\"a\" b\n"), 6},
-                      BadFileCase{"MissingEquals", afterGoodStart("\"s\" \"a\"\n"), 6},
-                      BadFileCase{"UnknownRoot", afterGoodStart("[HKEY_NOWHERE\\x]\n"), 6},
-                      BadFileCase{"UnclosedKey", afterGoodStart("[HKEY_CURRENT_USER\\x\n"), 6},
-                      BadFileCase{"DeleteRoot", afterGoodStart("[-HKEY_CURRENT_USER]\n"), 6},
-                      BadFileCase{"ValueBeforeKey", "Windows Registry Editor Version 5.00\n\n\"a\"=\"b\"\n", 3},
-                      BadFileCase{"ErrorAfterContinuation",
-                                  afterGoodStart("\"h\"=hex:01,\\\n  02\n\"z\"=zzz\n"), 8}),
+    ::testing::Values(
+        BadFileCase{"NoHeader", "[HKEY_CURRENT_USER\\Software]\n\"a\"=\"b\"\n", 1},
+        BadFileCase{"WrongHeader", "Windows Registry Editor Version 6.00\n", 1},
+        BadFileCase{"EmptyFile", "", 1},
+        BadFileCase{"GarbageLine", afterGoodStart("this is not a registry line\n"), 6},
+        BadFileCase{"BadDword", afterGoodStart("\"d\"=dword:1234567890\n"), 6},
+        BadFileCase{"BadHexByte", afterGoodStart("\"h\"=hex:01,2g\n"), 6},
+        BadFileCase{"BadHexType", afterGoodStart("\"h\"=hex(zz):01\n"), 6},
+        BadFileCase{"UnclosedString", afterGoodStart("\"s\"=\"no end\n"), 6},
+        BadFileCase{"TextAfterString", afterGoodStart("\"s\"=\"a\" b\n"), 6},
+        BadFileCase{"MissingEquals", afterGoodStart("\"s\" \"a\"\n"), 6},
+        BadFileCase{"UnknownRoot", afterGoodStart("[HKEY_NOWHERE\\x]\n"), 6},
+        BadFileCase{"UnclosedKey", afterGoodStart("[HKEY_CURRENT_USER\\x\n"), 6},
+        BadFileCase{"DeleteRoot", afterGoodStart("[-HKEY_CURRENT_USER]\n"), 6},
+        BadFileCase{"ValueBeforeKey", "Windows Registry Editor Version 5.00\n\n\"a\"=\"b\"\n", 3},
+        BadFileCase{"ErrorAfterContinuation", afterGoodStart("\"h\"=hex:01,\\\n  02\n\"z\"=zzz\n"),
+                    8}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RegImportTest, MissingFileIsReported) {

@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-constexpr const char* kPlugin = "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2";
+constexpr const char* kPlugin =
+    "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2";
 
 struct Entry {
     std::string key;
@@ -42,7 +43,8 @@ std::vector<Entry> sampleEntries() {
         {kPlugin, "Accents", RegValue::fromString("éèà ç € 😀")},
         {kPlugin, "Empty", RegValue::fromString("")},
         {kPlugin, "Expand", RegValue::fromString("%HOME%\\x", RegType::ExpandSz)},
-        {kPlugin, "Multi", RegValue::fromBytes(RegType::MultiSz, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0})},
+        {kPlugin, "Multi",
+         RegValue::fromBytes(RegType::MultiSz, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0})},
         {kPlugin, "Qword", RegValue::fromBytes(RegType::Qword, {1, 2, 3, 4, 5, 6, 7, 8})},
         {kPlugin, "None", RegValue::fromBytes(RegType::None, {})},
         {kPlugin, "OddType", RegValue{0x1234, {9, 8}}},
@@ -63,7 +65,8 @@ TEST(RegRoundTrip, ExportThenImportGivesBackEveryValueAndSubkey) {
     for (const auto& e : sampleEntries()) {
         ASSERT_TRUE(source.setValue(e.key, e.name, e.value)) << e.name;
     }
-    ASSERT_TRUE(source.setValue("HKEY_CURRENT_USER\\Software\\Vision Thing\\Other", "x", RegValue::fromDword(1)));
+    ASSERT_TRUE(source.setValue("HKEY_CURRENT_USER\\Software\\Vision Thing\\Other", "x",
+                                RegValue::fromDword(1)));
 
     std::string error;
     ASSERT_TRUE(source.exportKey(kPlugin, dir / "jeux1.reg", &error)) << error;
@@ -84,17 +87,20 @@ TEST(RegRoundTrip, ExportIsWrittenAsWindowsRegeditWritesIt) {
     RegistryStore store(dir / "reg");
     ASSERT_TRUE(store.setValue(kPlugin, "ResX", RegValue::fromDword(0x280)));
     ASSERT_TRUE(store.setValue(kPlugin, "Nom", RegValue::fromString("é")));
-    ASSERT_TRUE(store.setValue(std::string(kPlugin) + "\\Sub", "", RegValue::fromBytes(RegType::Binary, {0xAB})));
-    ASSERT_TRUE(store.exportKey("hkcu\\software\\vision thing\\psemu pro\\gpu\\peteopengl2", dir / "out.reg"));
+    ASSERT_TRUE(store.setValue(std::string(kPlugin) + "\\Sub", "",
+                               RegValue::fromBytes(RegType::Binary, {0xAB})));
+    ASSERT_TRUE(store.exportKey("hkcu\\software\\vision thing\\psemu pro\\gpu\\peteopengl2",
+                                dir / "out.reg"));
 
-    const std::u16string expected = u"\uFEFFWindows Registry Editor Version 5.00\r\n\r\n"
-                                    u"[HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2]\r\n"
-                                    u"\"ResX\"=dword:00000280\r\n"
-                                    u"\"Nom\"=\"é\"\r\n"
-                                    u"\r\n"
-                                    u"[HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2\\Sub]\r\n"
-                                    u"@=hex:ab\r\n"
-                                    u"\r\n";
+    const std::u16string expected =
+        u"\uFEFFWindows Registry Editor Version 5.00\r\n\r\n"
+        u"[HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2]\r\n"
+        u"\"ResX\"=dword:00000280\r\n"
+        u"\"Nom\"=\"é\"\r\n"
+        u"\r\n"
+        u"[HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2\\Sub]\r\n"
+        u"@=hex:ab\r\n"
+        u"\r\n";
     std::string bytes;
     for (const char16_t unit : expected) {
         bytes += static_cast<char>(unit & 0xFF);
@@ -106,7 +112,8 @@ TEST(RegRoundTrip, ExportIsWrittenAsWindowsRegeditWritesIt) {
 TEST(RegRoundTrip, LongHexDataIsWrappedUnder80Columns) {
     TempDir dir;
     RegistryStore store(dir / "reg");
-    ASSERT_TRUE(store.setValue(kPlugin, "Blob", RegValue::fromBytes(RegType::Binary, counting(100))));
+    ASSERT_TRUE(
+        store.setValue(kPlugin, "Blob", RegValue::fromBytes(RegType::Binary, counting(100))));
     ASSERT_TRUE(store.exportKey(kPlugin, dir / "out.reg"));
     const std::string stored = testing::readFile(dir / "reg" / "HKEY_CURRENT_USER.reg");
     std::size_t start = 0;

@@ -1,9 +1,9 @@
-#include "platform/registry.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/registry.h"
 
 namespace tovrin::platform {
 namespace {

@@ -1,5 +1,3 @@
-#include "platform/registry.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/registry.h"
 #include "test_support.h"
 
 namespace tovrin::platform {
@@ -20,7 +19,9 @@ constexpr const char* kEpsxeKey = "HKEY_CURRENT_USER\\Software\\epsxe\\config";
 
 class RegistryStoreTest : public ::testing::Test {
 protected:
-    fs::path hiveFile(const std::string& hive = "HKEY_CURRENT_USER") const { return root_ / (hive + ".reg"); }
+    fs::path hiveFile(const std::string& hive = "HKEY_CURRENT_USER") const {
+        return root_ / (hive + ".reg");
+    }
 
     TempDir dir_;
     fs::path root_ = dir_ / "registry";
@@ -38,7 +39,9 @@ struct WriteCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class RegWriteStores : public RegistryStoreTest, public ::testing::WithParamInterface<WriteCase> {};
 
@@ -52,20 +55,22 @@ TEST_P(RegWriteStores, TheValueOfItsType) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegWriteStores,
     ::testing::Values(
-        WriteCase{"VideoPlugin", "HKCU\\Software\\epsxe\\config\\VideoPlugin", "gpuPeteOpenGL2.dll", "REG_SZ",
-                  kEpsxeKey, "VideoPlugin", RegValue::fromString("gpuPeteOpenGL2.dll")},
-        WriteCase{"FullRootName", "HKEY_CURRENT_USER\\Software\\T\\Nom", "Jeu \"spécial\" C:\\x", "REG_SZ",
-                  "HKCU\\Software\\T", "Nom", RegValue::fromString("Jeu \"spécial\" C:\\x")},
-        WriteCase{"DefaultValue", "hkcu\\Software\\T\\", "défaut", "REG_SZ", "HKEY_CURRENT_USER\\Software\\T", "",
-                  RegValue::fromString("défaut")},
+        WriteCase{"VideoPlugin", "HKCU\\Software\\epsxe\\config\\VideoPlugin", "gpuPeteOpenGL2.dll",
+                  "REG_SZ", kEpsxeKey, "VideoPlugin", RegValue::fromString("gpuPeteOpenGL2.dll")},
+        WriteCase{"FullRootName", "HKEY_CURRENT_USER\\Software\\T\\Nom", "Jeu \"spécial\" C:\\x",
+                  "REG_SZ", "HKCU\\Software\\T", "Nom",
+                  RegValue::fromString("Jeu \"spécial\" C:\\x")},
+        WriteCase{"DefaultValue", "hkcu\\Software\\T\\", "défaut", "REG_SZ",
+                  "HKEY_CURRENT_USER\\Software\\T", "", RegValue::fromString("défaut")},
         WriteCase{"ExpandSz", "HKLM\\Software\\T\\Path", "%HOME%\\jeux", "reg_expand_sz",
-                  "HKEY_LOCAL_MACHINE\\Software\\T", "Path", RegValue::fromString("%HOME%\\jeux", RegType::ExpandSz)},
-        WriteCase{"Dword", "HKCU\\Software\\T\\ResX", "640", "REG_DWORD", "HKCU\\Software\\T", "ResX",
-                  RegValue::fromDword(640)},
-        WriteCase{"DwordHex", "HKCU\\Software\\T\\Mask", "&HFF", "REG_DWORD", "HKCU\\Software\\T", "Mask",
-                  RegValue::fromDword(255)},
-        WriteCase{"DwordNegative", "HKCU\\Software\\T\\All", "-1", "REG_DWORD", "HKCU\\Software\\T", "All",
-                  RegValue::fromDword(0xFFFFFFFF)},
+                  "HKEY_LOCAL_MACHINE\\Software\\T", "Path",
+                  RegValue::fromString("%HOME%\\jeux", RegType::ExpandSz)},
+        WriteCase{"Dword", "HKCU\\Software\\T\\ResX", "640", "REG_DWORD", "HKCU\\Software\\T",
+                  "ResX", RegValue::fromDword(640)},
+        WriteCase{"DwordHex", "HKCU\\Software\\T\\Mask", "&HFF", "REG_DWORD", "HKCU\\Software\\T",
+                  "Mask", RegValue::fromDword(255)},
+        WriteCase{"DwordNegative", "HKCU\\Software\\T\\All", "-1", "REG_DWORD", "HKCU\\Software\\T",
+                  "All", RegValue::fromDword(0xFFFFFFFF)},
         WriteCase{"Binary", "HKU\\S-1\\T\\Blob", "258", "REG_BINARY", "HKEY_USERS\\S-1\\T", "Blob",
                   RegValue::fromBytes(RegType::Binary, {2, 1, 0, 0})}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -78,9 +83,12 @@ struct BadWriteCase {
     const char* expectedText;
 };
 
-void PrintTo(const BadWriteCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const BadWriteCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
-class RegWriteRefuses : public RegistryStoreTest, public ::testing::WithParamInterface<BadWriteCase> {};
+class RegWriteRefuses : public RegistryStoreTest,
+                        public ::testing::WithParamInterface<BadWriteCase> {};
 
 TEST_P(RegWriteRefuses, WithAMessageAndWritesNothing) {
     const auto& c = GetParam();
@@ -92,35 +100,42 @@ TEST_P(RegWriteRefuses, WithAMessageAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegWriteRefuses,
-    ::testing::Values(BadWriteCase{"UnknownRoot", "HKXX\\Software\\V", "1", "REG_SZ", "Racine de registre inconnue"},
-                      BadWriteCase{"NoKey", "VideoPlugin", "1", "REG_SZ", "Nom de valeur de registre non valide"},
-                      BadWriteCase{"EmptyKeyPart", "HKCU\\Software\\\\V", "1", "REG_SZ", "Nom de clé"},
-                      BadWriteCase{"LineBreakInName", "HKCU\\Software\\V\nX", "1", "REG_SZ", "non valide"},
-                      BadWriteCase{"UnknownType", "HKCU\\Software\\V", "1", "REG_MULTI_SZ", "Type de valeur"},
-                      BadWriteCase{"NotANumber", "HKCU\\Software\\V", "abc", "REG_DWORD", "Valeur numérique"},
-                      BadWriteCase{"TooBig", "HKCU\\Software\\V", "4294967296", "REG_DWORD", "Valeur numérique"}),
+    ::testing::Values(
+        BadWriteCase{"UnknownRoot", "HKXX\\Software\\V", "1", "REG_SZ",
+                     "Racine de registre inconnue"},
+        BadWriteCase{"NoKey", "VideoPlugin", "1", "REG_SZ", "Nom de valeur de registre non valide"},
+        BadWriteCase{"EmptyKeyPart", "HKCU\\Software\\\\V", "1", "REG_SZ", "Nom de clé"},
+        BadWriteCase{"LineBreakInName", "HKCU\\Software\\V\nX", "1", "REG_SZ", "non valide"},
+        BadWriteCase{"UnknownType", "HKCU\\Software\\V", "1", "REG_MULTI_SZ", "Type de valeur"},
+        BadWriteCase{"NotANumber", "HKCU\\Software\\V", "abc", "REG_DWORD", "Valeur numérique"},
+        BadWriteCase{"TooBig", "HKCU\\Software\\V", "4294967296", "REG_DWORD", "Valeur numérique"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RegistryStoreTest, NamesIgnoreCaseButKeepTheirFirstSpelling) {
     ASSERT_TRUE(store_.RegWrite("HKCU\\Software\\epsxe\\config\\VideoPlugin", "a.dll", "REG_SZ"));
     ASSERT_TRUE(store_.RegWrite("HKCU\\SOFTWARE\\ePSXe\\Config\\videoplugin", "b.dll", "REG_SZ"));
 
-    EXPECT_EQ(store_.read("hkey_current_user\\software\\EPSXE\\CONFIG", "VIDEOPLUGIN"), RegValue::fromString("b.dll"));
+    EXPECT_EQ(store_.read("hkey_current_user\\software\\EPSXE\\CONFIG", "VIDEOPLUGIN"),
+              RegValue::fromString("b.dll"));
     const std::string stored = testing::readFile(hiveFile());
-    EXPECT_NE(stored.find("[HKEY_CURRENT_USER\\Software\\epsxe\\config]\n\"VideoPlugin\"=\"b.dll\"\n"),
-              std::string::npos)
+    EXPECT_NE(
+        stored.find("[HKEY_CURRENT_USER\\Software\\epsxe\\config]\n\"VideoPlugin\"=\"b.dll\"\n"),
+        std::string::npos)
         << stored;
     EXPECT_EQ(stored.find("ePSXe"), std::string::npos) << stored;
 }
 
 TEST_F(RegistryStoreTest, HiveFileIsPlainRegText) {
-    ASSERT_TRUE(store_.RegWrite("HKCU\\Software\\epsxe\\config\\VideoPlugin", "gpuPeteOpenGL2.dll", "REG_SZ"));
+    ASSERT_TRUE(store_.RegWrite("HKCU\\Software\\epsxe\\config\\VideoPlugin", "gpuPeteOpenGL2.dll",
+                                "REG_SZ"));
     const std::string stored = testing::readFile(hiveFile());
     EXPECT_TRUE(stored.starts_with("Windows Registry Editor Version 5.00\n\n")) << stored;
     EXPECT_NE(stored.find("\"VideoPlugin\"=\"gpuPeteOpenGL2.dll\""), std::string::npos) << stored;
     // A person may mend it by hand; the store reads it back.
-    testing::writeFile(hiveFile(), "Windows Registry Editor Version 5.00\n\n"
-                                   "[HKEY_CURRENT_USER\\Software\\epsxe\\config]\n\"VideoPlugin\"=\"autre.dll\"\n");
+    testing::writeFile(
+        hiveFile(),
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\Software\\epsxe\\config]\n\"VideoPlugin\"=\"autre.dll\"\n");
     EXPECT_EQ(store_.read(kEpsxeKey, "VideoPlugin"), RegValue::fromString("autre.dll"));
 }
 
@@ -132,11 +147,13 @@ TEST_F(RegistryStoreTest, MissingStoreReadsAsEmpty) {
 
 TEST_F(RegistryStoreTest, DamagedHiveIsReportedAndLeftForRepair) {
     fs::create_directories(root_);
-    const std::string damaged = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\x]\n\"a\"=dword:zz\n";
+    const std::string damaged =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\x]\n\"a\"=dword:zz\n";
     testing::writeFile(hiveFile(), damaged);
 
     std::string error;
-    EXPECT_FALSE(store_.RegWrite("HKCU\\Software\\epsxe\\config\\VideoPlugin", "a.dll", "REG_SZ", &error));
+    EXPECT_FALSE(
+        store_.RegWrite("HKCU\\Software\\epsxe\\config\\VideoPlugin", "a.dll", "REG_SZ", &error));
     EXPECT_NE(error.find("endommagé"), std::string::npos) << error;
     EXPECT_NE(error.find("ligne 4"), std::string::npos) << error;
     EXPECT_EQ(testing::readFile(hiveFile()), damaged);
@@ -148,7 +165,8 @@ TEST_F(RegistryStoreTest, UnwritableStoreIsReported) {
     testing::writeFile(dir_ / "somefile", "");
     RegistryStore store(dir_ / "somefile" / "registry");
     std::string error;
-    EXPECT_FALSE(store.RegWrite("HKCU\\Software\\epsxe\\config\\VideoPlugin", "a.dll", "REG_SZ", &error));
+    EXPECT_FALSE(
+        store.RegWrite("HKCU\\Software\\epsxe\\config\\VideoPlugin", "a.dll", "REG_SZ", &error));
     EXPECT_FALSE(error.empty());
 }
 
@@ -172,7 +190,8 @@ TEST_F(RegistryStoreTest, ConcurrentWritersLoseNothing) {
         writers.emplace_back([this, w] {
             RegistryStore own(root_);  // as another program would
             for (int i = 0; i < kValuesEach; ++i) {
-                own.setValue(kEpsxeKey, "v" + std::to_string(w) + "_" + std::to_string(i), RegValue::fromDword(i));
+                own.setValue(kEpsxeKey, "v" + std::to_string(w) + "_" + std::to_string(i),
+                             RegValue::fromDword(i));
             }
         });
     }
