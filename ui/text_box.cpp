@@ -11,8 +11,11 @@ namespace {
 QWidget* makeEditor(TextBox::Lines lines) {
     if (lines == TextBox::Lines::Single) return new QLineEdit;
     auto* edit = new QPlainTextEdit;
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The boxes were laid out for a text that fits them; where this desktop's fonts make it
+    // longer, a scroll bar keeps the end of it within reach.
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->document()->setDocumentMargin(2);
     edit->setTabChangesFocus(true);
     return edit;
 }
