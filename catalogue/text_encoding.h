@@ -9,14 +9,8 @@ namespace tovrin::text {
 bool isBlank(char c);
 std::string_view trimBlanks(std::string_view text);
 
-bool isValidUtf8(std::string_view bytes);
-
-// Catalogues written on Windows hold their accents in Windows-1252. Bytes that
-// code page leaves undefined map to the control characters of the same number,
-// as Windows itself converts them.
-std::string windows1252ToUtf8(std::string_view bytes);
-
-// UTF-8 text passes unchanged; anything else is taken as Windows-1252.
+// UTF-8 text passes unchanged; anything else is taken as Windows-1252, the code page
+// catalogues written on Windows keep their accents in.
 std::string toUtf8(std::string_view bytes);
 
 // Section and key names match without regard to ASCII letter case only.
