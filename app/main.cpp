@@ -29,12 +29,14 @@ int main(int argc, char** argv) {
     platform::PosixProcessKiller killer;
     platform::RegistryStore registry;
     platform::RealSleeper sleeper;
-    ui::Services services{dialogs, forms, starter, killer, registry, sleeper, location.folder,
-                          location.baseName};
+    ui::Services services{dialogs,  forms,   starter,         killer,
+                          registry, sleeper, location.folder, location.baseName};
 
     forms.onEnd = [] { QApplication::quit(); };
-    forms.Register(ui::FormId::Form1, [&](ui::FormManager&) { return std::make_unique<Form1>(services); });
-    forms.Register(ui::FormId::Dialog, [&](ui::FormManager&) { return std::make_unique<Dialog>(services); });
+    forms.Register(ui::FormId::Form1,
+                   [&](ui::FormManager&) { return std::make_unique<Form1>(services); });
+    forms.Register(ui::FormId::Dialog,
+                   [&](ui::FormManager&) { return std::make_unique<Dialog>(services); });
 
     forms.Show(ui::FormId::Form1);
     return QApplication::exec();

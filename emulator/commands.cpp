@@ -3,7 +3,9 @@
 namespace tovrin::emulator {
 
 namespace {
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 }  // namespace
 
 Command emulatorCommand(const std::string& emulatorPath, const std::string& imagePath) {

@@ -180,8 +180,8 @@ std::string Form1::catalogue() const {
 void Form1::Form_Load() {
     setHeight(kHeightCollapsed);
     try {
-        const auto config = layout::toInt16(
-            ReadIni(layout::kSectionConfig, layout::kKeyConfig, catalogue(), ""));
+        const auto config =
+            layout::toInt16(ReadIni(layout::kSectionConfig, layout::kKeyConfig, catalogue(), ""));
         if (!config) throw std::runtime_error("config");
         if (*config == 0) {
             services_.dialogs.MsgBox(kMsgNotConfigured, ui::MsgIcon::None, kMsgTitle);
@@ -207,8 +207,8 @@ void Form1::Form_QueryUnload(ui::UnloadMode mode) {
 }
 
 void Form1::fillList() {
-    const auto count = layout::toInt16(
-        ReadIni(layout::kSectionCount, layout::kKeyNbr, catalogue(), ""));
+    const auto count =
+        layout::toInt16(ReadIni(layout::kSectionCount, layout::kKeyNbr, catalogue(), ""));
     if (!count) throw std::runtime_error("nbr");
     List1.Clear();
     const std::string file = catalogue();
@@ -218,7 +218,9 @@ void Form1::fillList() {
     }
 }
 
-void Form1::Timer1_Timer() { Command1.setVisible(!Command1.Visible()); }
+void Form1::Timer1_Timer() {
+    Command1.setVisible(!Command1.Visible());
+}
 
 void Form1::Command1_Click() {
     forms().Show(ui::FormId::Form2);
@@ -226,7 +228,9 @@ void Form1::Command1_Click() {
     if (forms().IsLoaded(ui::FormId::Form2)) Hide();
 }
 
-void Form1::Command3_Click() { PopupMenu(m_menu); }
+void Form1::Command3_Click() {
+    PopupMenu(m_menu);
+}
 
 void Form1::List1_Click() {
     const int row = List1.ListIndex();
@@ -241,7 +245,9 @@ void Form1::List1_MouseDown(ui::MouseButton button, int, int x, int y) {
     PopupMenu(m_jeux);
 }
 
-void Form1::KillProcess(const std::string& name) { services_.killer.KillProcess(name); }
+void Form1::KillProcess(const std::string& name) {
+    services_.killer.KillProcess(name);
+}
 
 bool Form1::start(const emulator::Command& command, std::string* error) {
     const auto result =
@@ -292,14 +298,14 @@ void Form1::runPlain() {
     const std::string file = catalogue();
     for (int i = 0; i < List1.ListCount(); ++i) {
         if (!List1.Selected(i)) continue;
-        const auto command =
-            emulator::emulatorCommand(ReadIni(layout::kSectionExe, layout::kKeyExe, file, ""),
-                                      ReadIni(layout::kSectionJeux, layout::jeuxKey(i + 1), file, ""));
+        const auto command = emulator::emulatorCommand(
+            ReadIni(layout::kSectionExe, layout::kKeyExe, file, ""),
+            ReadIni(layout::kSectionJeux, layout::jeuxKey(i + 1), file, ""));
         std::string error;
         if (!start(command, &error))
-            services_.dialogs.MsgBox("Impossible de lancer l'émulateur « " + command.program +
-                                         " » :\n" + error,
-                                     ui::MsgIcon::Critical, kMsgTitle);
+            services_.dialogs.MsgBox(
+                "Impossible de lancer l'émulateur « " + command.program + " » :\n" + error,
+                ui::MsgIcon::Critical, kMsgTitle);
     }
 }
 

@@ -32,6 +32,8 @@ Dialog::Dialog(ui::Services& services)
     Text1.setAccessibleName(kAccessibleName);
 }
 
-void Dialog::Form_Unload() { forms().Show(ui::FormId::Form1); }
+void Dialog::Form_Unload() {
+    forms().Show(ui::FormId::Form1);
+}
 
 }  // namespace tovrin

@@ -7,7 +7,9 @@
 namespace tovrin::ui {
 
 namespace {
-QCheckBox* box(QWidget* w) { return static_cast<QCheckBox*>(w); }
+QCheckBox* box(QWidget* w) {
+    return static_cast<QCheckBox*>(w);
+}
 }  // namespace
 
 CheckBox::CheckBox(Form& owner, const std::string& caption) : Control(owner, new QCheckBox) {
@@ -19,8 +21,14 @@ CheckBox::CheckBox(Form& owner, const std::string& caption) : Control(owner, new
     });
 }
 
-std::string CheckBox::Caption() const { return fromQ(box(widget())->text()); }
-bool CheckBox::Value() const { return box(widget())->isChecked(); }
-void CheckBox::setValue(bool ticked) { box(widget())->setChecked(ticked); }
+std::string CheckBox::Caption() const {
+    return fromQ(box(widget())->text());
+}
+bool CheckBox::Value() const {
+    return box(widget())->isChecked();
+}
+void CheckBox::setValue(bool ticked) {
+    box(widget())->setChecked(ticked);
+}
 
 }  // namespace tovrin::ui

@@ -7,7 +7,9 @@
 namespace tovrin::ui {
 
 namespace {
-QComboBox* combo(QWidget* w) { return static_cast<QComboBox*>(w); }
+QComboBox* combo(QWidget* w) {
+    return static_cast<QComboBox*>(w);
+}
 }  // namespace
 
 ComboBox::ComboBox(Form& owner) : Control(owner, new QComboBox) {
@@ -26,10 +28,20 @@ void ComboBox::AddItem(const std::string& text) {
     if (before < 0) c->setCurrentIndex(-1);
 }
 
-void ComboBox::Clear() { combo(widget())->clear(); }
-int ComboBox::ListCount() const { return combo(widget())->count(); }
-int ComboBox::ListIndex() const { return combo(widget())->currentIndex(); }
-void ComboBox::setListIndex(int row) { combo(widget())->setCurrentIndex(row); }
-std::string ComboBox::Text() const { return fromQ(combo(widget())->currentText()); }
+void ComboBox::Clear() {
+    combo(widget())->clear();
+}
+int ComboBox::ListCount() const {
+    return combo(widget())->count();
+}
+int ComboBox::ListIndex() const {
+    return combo(widget())->currentIndex();
+}
+void ComboBox::setListIndex(int row) {
+    combo(widget())->setCurrentIndex(row);
+}
+std::string ComboBox::Text() const {
+    return fromQ(combo(widget())->currentText());
+}
 
 }  // namespace tovrin::ui

@@ -8,7 +8,9 @@
 namespace tovrin::ui {
 
 namespace {
-QPushButton* button(QWidget* w) { return static_cast<QPushButton*>(w); }
+QPushButton* button(QWidget* w) {
+    return static_cast<QPushButton*>(w);
+}
 
 void addShortcut(QPushButton* b, QList<QKeySequence> keys) {
     for (const auto& key : keys) {
@@ -31,11 +33,16 @@ CommandButton::CommandButton(Form& owner, const std::string& caption)
     });
 }
 
-std::string CommandButton::Caption() const { return fromQ(button(widget())->text()); }
-void CommandButton::setCaption(const std::string& caption) { button(widget())->setText(toQ(caption)); }
+std::string CommandButton::Caption() const {
+    return fromQ(button(widget())->text());
+}
+void CommandButton::setCaption(const std::string& caption) {
+    button(widget())->setText(toQ(caption));
+}
 
 void CommandButton::setDefault(bool isDefault) {
-    if (isDefault) addShortcut(button(widget()), {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    if (isDefault)
+        addShortcut(button(widget()), {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
 }
 
 void CommandButton::setCancel(bool isCancel) {

@@ -15,7 +15,9 @@ Control::Control(Form& owner, QWidget* widget) : widget_(widget) {
     widget_->show();
 }
 
-Control::~Control() { delete widget_; }
+Control::~Control() {
+    delete widget_;
+}
 
 void Control::Move(int left, int top, int width, int height) {
     left_ = left;
@@ -26,15 +28,31 @@ void Control::Move(int left, int top, int width, int height) {
                          twipsToPixels(height));
 }
 
-int Control::Left() const { return left_; }
-int Control::Top() const { return top_; }
-int Control::Width() const { return width_; }
-int Control::Height() const { return height_; }
+int Control::Left() const {
+    return left_;
+}
+int Control::Top() const {
+    return top_;
+}
+int Control::Width() const {
+    return width_;
+}
+int Control::Height() const {
+    return height_;
+}
 
-bool Control::Visible() const { return !widget_->isHidden(); }
-void Control::setVisible(bool visible) { widget_->setVisible(visible); }
-bool Control::Enabled() const { return widget_->isEnabled(); }
-void Control::setEnabled(bool enabled) { widget_->setEnabled(enabled); }
+bool Control::Visible() const {
+    return !widget_->isHidden();
+}
+void Control::setVisible(bool visible) {
+    widget_->setVisible(visible);
+}
+bool Control::Enabled() const {
+    return widget_->isEnabled();
+}
+void Control::setEnabled(bool enabled) {
+    widget_->setEnabled(enabled);
+}
 
 void Control::setForeColor(Color c) {
     QPalette p = widget_->palette();
@@ -53,12 +71,20 @@ void Control::setBackColor(Color c) {
     widget_->setAutoFillBackground(true);
 }
 
-void Control::setFont(const Font& f) { widget_->setFont(toQ(f)); }
+void Control::setFont(const Font& f) {
+    widget_->setFont(toQ(f));
+}
 
-void Control::setTabStop(bool stop) { widget_->setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus); }
+void Control::setTabStop(bool stop) {
+    widget_->setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
+}
 
-void Control::setAccessibleName(const std::string& name) { widget_->setAccessibleName(toQ(name)); }
+void Control::setAccessibleName(const std::string& name) {
+    widget_->setAccessibleName(toQ(name));
+}
 
-void Control::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+void Control::SetFocus() {
+    widget_->setFocus(Qt::OtherFocusReason);
+}
 
 }  // namespace tovrin::ui

@@ -38,7 +38,9 @@ Form::Form(FormManager& forms, FormId id) : forms_(forms), id_(id), window_(new 
     window_->setFont(toQ(Font{}));
 }
 
-Form::~Form() { delete window_; }
+Form::~Form() {
+    delete window_;
+}
 
 void Form::Show() {
     if (loading_) {
@@ -53,12 +55,20 @@ void Form::Hide() {
     window_->hide();
 }
 
-void Form::Unload() { forms_.Unload(id_); }
+void Form::Unload() {
+    forms_.Unload(id_);
+}
 
-bool Form::Visible() const { return window_->isVisible(); }
+bool Form::Visible() const {
+    return window_->isVisible();
+}
 
-std::string Form::Caption() const { return fromQ(window_->windowTitle()); }
-void Form::setCaption(const std::string& caption) { window_->setWindowTitle(toQ(caption)); }
+std::string Form::Caption() const {
+    return fromQ(window_->windowTitle());
+}
+void Form::setCaption(const std::string& caption) {
+    window_->setWindowTitle(toQ(caption));
+}
 
 void Form::setClientSize(int widthTwips, int heightTwips) {
     window_->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
@@ -80,7 +90,9 @@ int Form::Height() const {
     return pixelsToTwips(window_->height()) + frame;
 }
 
-int Form::ScaleHeight() const { return pixelsToTwips(window_->height()); }
+int Form::ScaleHeight() const {
+    return pixelsToTwips(window_->height());
+}
 
 void Form::setBackColor(Color c) {
     QPalette p = window_->palette();
@@ -89,9 +101,13 @@ void Form::setBackColor(Color c) {
     window_->setAutoFillBackground(true);
 }
 
-void Form::setIcon(const std::string& path) { window_->setWindowIcon(QIcon(toQ(path))); }
+void Form::setIcon(const std::string& path) {
+    window_->setWindowIcon(QIcon(toQ(path)));
+}
 
-void Form::PopupMenu(Menu& menu) { menu.qtMenu()->popup(QCursor::pos()); }
+void Form::PopupMenu(Menu& menu) {
+    menu.qtMenu()->popup(QCursor::pos());
+}
 
 void Form::setTabOrder(std::initializer_list<Control*> controls) {
     QWidget* previous = nullptr;

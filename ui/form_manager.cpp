@@ -18,7 +18,9 @@ FormManager::~FormManager() {
     graveyard_.clear();
 }
 
-void FormManager::Register(FormId id, Factory factory) { factories_[id] = std::move(factory); }
+void FormManager::Register(FormId id, Factory factory) {
+    factories_[id] = std::move(factory);
+}
 
 Form& FormManager::create(FormId id) {
     auto factory = factories_.find(id);
@@ -73,7 +75,9 @@ void FormManager::Unload(FormId id, UnloadMode mode) {
     buryLater(std::move(form));
 }
 
-bool FormManager::IsLoaded(FormId id) const { return loaded_.count(id) != 0; }
+bool FormManager::IsLoaded(FormId id) const {
+    return loaded_.count(id) != 0;
+}
 
 Form* FormManager::Find(FormId id) const {
     auto it = loaded_.find(id);

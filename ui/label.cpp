@@ -7,7 +7,9 @@
 namespace tovrin::ui {
 
 namespace {
-QLabel* label(QWidget* w) { return static_cast<QLabel*>(w); }
+QLabel* label(QWidget* w) {
+    return static_cast<QLabel*>(w);
+}
 }  // namespace
 
 Label::Label(Form& owner, const std::string& caption) : Control(owner, new QLabel) {
@@ -19,8 +21,14 @@ Label::Label(Form& owner, const std::string& caption) : Control(owner, new QLabe
     l->setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
-std::string Label::Caption() const { return fromQ(label(widget())->text()); }
-void Label::setCaption(const std::string& caption) { label(widget())->setText(toQ(caption)); }
-void Label::setTransparent(bool transparent) { widget()->setAutoFillBackground(!transparent); }
+std::string Label::Caption() const {
+    return fromQ(label(widget())->text());
+}
+void Label::setCaption(const std::string& caption) {
+    label(widget())->setText(toQ(caption));
+}
+void Label::setTransparent(bool transparent) {
+    widget()->setAutoFillBackground(!transparent);
+}
 
 }  // namespace tovrin::ui

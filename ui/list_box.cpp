@@ -11,7 +11,9 @@ namespace tovrin::ui {
 
 namespace {
 
-QListWidget* list(QWidget* w) { return static_cast<QListWidget*>(w); }
+QListWidget* list(QWidget* w) {
+    return static_cast<QListWidget*>(w);
+}
 
 MouseButton toButton(Qt::MouseButton b) {
     switch (b) {
@@ -29,8 +31,8 @@ int shiftState(Qt::KeyboardModifiers m) {
            (m & Qt::AltModifier ? 4 : 0);
 }
 
-// Raises MouseDown before the list reacts and DblClick wherever the list is double-clicked, and keeps the right button from selecting
-// on its own: the handler decides what a right click selects.
+// Raises MouseDown before the list reacts and DblClick wherever the list is double-clicked, and
+// keeps the right button from selecting on its own: the handler decides what a right click selects.
 class MouseFilter : public QObject {
 public:
     MouseFilter(QObject* parent, ListBox& box) : QObject(parent), box_(box) {}
@@ -51,8 +53,8 @@ protected:
         auto* e = static_cast<QMouseEvent*>(event);
         if (box_.onMouseDown) {
             const QPoint p = e->position().toPoint();
-            box_.onMouseDown(toButton(e->button()), shiftState(e->modifiers()), pixelsToTwips(p.x()),
-                             pixelsToTwips(p.y()));
+            box_.onMouseDown(toButton(e->button()), shiftState(e->modifiers()),
+                             pixelsToTwips(p.x()), pixelsToTwips(p.y()));
         }
         return e->button() == Qt::RightButton;
     }
@@ -77,7 +79,9 @@ ListBox::ListBox(Form& owner) : Control(owner, new QListWidget) {
     });
 }
 
-void ListBox::AddItem(const std::string& text) { list(widget())->addItem(toQ(text)); }
+void ListBox::AddItem(const std::string& text) {
+    list(widget())->addItem(toQ(text));
+}
 
 void ListBox::Clear() {
     // Emptying the list is no selection by the user: no Click.
@@ -86,7 +90,9 @@ void ListBox::Clear() {
     filling_ = false;
 }
 
-int ListBox::ListCount() const { return list(widget())->count(); }
+int ListBox::ListCount() const {
+    return list(widget())->count();
+}
 
 std::string ListBox::List(int row) const {
     const auto* item = list(widget())->item(row);
@@ -108,9 +114,13 @@ void ListBox::setListIndex(int row) {
     l->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
-bool ListBox::Selected(int row) const { return row >= 0 && row == ListIndex(); }
+bool ListBox::Selected(int row) const {
+    return row >= 0 && row == ListIndex();
+}
 
-std::string ListBox::Text() const { return List(ListIndex()); }
+std::string ListBox::Text() const {
+    return List(ListIndex());
+}
 
 void ListBox::clickAt(int x, int y) {
     auto* l = list(widget());

@@ -34,8 +34,14 @@ Menu::~Menu() {
     delete menu_;
 }
 
-std::string Menu::Caption() const { return caption_; }
-bool Menu::Enabled() const { return action_->isEnabled(); }
-void Menu::setEnabled(bool enabled) { action_->setEnabled(enabled); }
+std::string Menu::Caption() const {
+    return caption_;
+}
+bool Menu::Enabled() const {
+    return action_->isEnabled();
+}
+void Menu::setEnabled(bool enabled) {
+    action_->setEnabled(enabled);
+}
 
 }  // namespace tovrin::ui

@@ -13,7 +13,9 @@ namespace tovrin::ui {
 
 namespace {
 
-QLabel* label(QWidget* w) { return static_cast<QLabel*>(w); }
+QLabel* label(QWidget* w) {
+    return static_cast<QLabel*>(w);
+}
 
 // Decodes straight to the size the picture is shown at: a JPEG reader then scales while
 // decoding, which keeps a 4000x3000 screenshot as quick to show as a small one.

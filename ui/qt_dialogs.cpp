@@ -10,7 +10,9 @@
 namespace tovrin::ui {
 
 namespace {
-QWidget* activeWindow() { return QApplication::activeWindow(); }
+QWidget* activeWindow() {
+    return QApplication::activeWindow();
+}
 }  // namespace
 
 std::string qtFileFilter(const std::string& filter) {

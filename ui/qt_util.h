@@ -11,9 +11,15 @@
 
 namespace tovrin::ui {
 
-inline QString toQ(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-inline std::string fromQ(const QString& s) { return s.toUtf8().toStdString(); }
-inline QColor toQ(Color c) { return QColor(c.r, c.g, c.b); }
+inline QString toQ(const std::string& s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+inline std::string fromQ(const QString& s) {
+    return s.toUtf8().toStdString();
+}
+inline QColor toQ(Color c) {
+    return QColor(c.r, c.g, c.b);
+}
 QFont toQ(const Font& f);
 
 }  // namespace tovrin::ui

@@ -26,7 +26,8 @@ TextBox::TextBox(Form& owner, Lines lines) : Control(owner, makeEditor(lines)), 
         if (onChange) onChange();
     };
     if (lines_ == Lines::Single)
-        QObject::connect(static_cast<QLineEdit*>(widget()), &QLineEdit::textChanged, widget(), changed);
+        QObject::connect(static_cast<QLineEdit*>(widget()), &QLineEdit::textChanged, widget(),
+                         changed);
     else
         QObject::connect(static_cast<QPlainTextEdit*>(widget()), &QPlainTextEdit::textChanged,
                          widget(), changed);

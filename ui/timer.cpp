@@ -15,11 +15,19 @@ Timer::Timer(Form& owner, int intervalMs, bool enabled) : timer_(new QTimer(owne
     if (enabled) timer_->start();
 }
 
-Timer::~Timer() { delete timer_; }
+Timer::~Timer() {
+    delete timer_;
+}
 
-int Timer::Interval() const { return timer_->interval(); }
-void Timer::setInterval(int ms) { timer_->setInterval(ms); }
-bool Timer::Enabled() const { return timer_->isActive(); }
+int Timer::Interval() const {
+    return timer_->interval();
+}
+void Timer::setInterval(int ms) {
+    timer_->setInterval(ms);
+}
+bool Timer::Enabled() const {
+    return timer_->isActive();
+}
 
 void Timer::setEnabled(bool enabled) {
     if (enabled)

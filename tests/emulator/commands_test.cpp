@@ -1,9 +1,9 @@
 // What the launcher hands to the emulator and the registry tool: the program and its
 // arguments one by one, and the command line shown to people.
 
-#include <gtest/gtest.h>
-
 #include "emulator/commands.h"
+
+#include <gtest/gtest.h>
 
 using namespace tovrin::emulator;
 
@@ -28,11 +28,13 @@ TEST(Commands, EmulatorPathsReachTheEmulatorWhole) {
 TEST(Commands, ProfilesLieInConfigJeuxBesideTheProgram) {
     const Command import = profileImportCommand("/home/moi/Tovrin", "jeux3.reg");
     EXPECT_EQ(import.program, "regedit");
-    EXPECT_EQ(import.args, (std::vector<std::string>{"/s", "/home/moi/Tovrin/config-jeux/jeux3.reg"}));
+    EXPECT_EQ(import.args,
+              (std::vector<std::string>{"/s", "/home/moi/Tovrin/config-jeux/jeux3.reg"}));
     EXPECT_EQ(import.commandLine, "regedit /s \"/home/moi/Tovrin/config-jeux/jeux3.reg\"");
 
-    const Command exported = profileExportCommand("/home/moi/Tovrin/config-jeux/jeux3.reg",
-                                                  "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteSoft");
+    const Command exported =
+        profileExportCommand("/home/moi/Tovrin/config-jeux/jeux3.reg",
+                             "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteSoft");
     EXPECT_EQ(exported.args.size(), 3u);
     EXPECT_EQ(exported.commandLine,
               "regedit /e \"/home/moi/Tovrin/config-jeux/jeux3.reg\" "

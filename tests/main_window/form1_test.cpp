@@ -42,7 +42,9 @@ QPoint rowCentre(ui::ListBox& box, int row) {
     return list->visualItemRect(list->item(row)).center();
 }
 
-QWidget* viewport(ui::ListBox& box) { return static_cast<QListWidget*>(box.widget())->viewport(); }
+QWidget* viewport(ui::ListBox& box) {
+    return static_cast<QListWidget*>(box.widget())->viewport();
+}
 
 }  // namespace
 
@@ -61,30 +63,33 @@ private slots:
         QTest::addColumn<bool>("menusEnabled");
 
         const QStringList none;
-        QTest::newRow("no catalogue") << false << "" << true << false << false << none << true << false;
-        QTest::newRow("config 0") << true << "[config]\nconfig=0\n" << false << true << false << none
-                                  << true << false;
+        QTest::newRow("no catalogue")
+            << false << "" << true << false << false << none << true << false;
+        QTest::newRow("config 0") << true << "[config]\nconfig=0\n"
+                                  << false << true << false << none << true << false;
         QTest::newRow("minimal file by hand")
-            << true << "[config]\r\nconfig=0\r\n[isos]\r\ndir=\r\n[exe] \r\nexe=\r\n" << false << true
-            << false << none << true << false;
-        QTest::newRow("config 2") << true << "[config]\nconfig=2\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=Tekken 3\n"
-                                  << false << false << true << QStringList{"Tekken 3"} << false << true;
-        QTest::newRow("config letters") << true << "[config]\nconfig=oui\n" << true << false << false
-                                        << none << true << false;
-        QTest::newRow("config empty") << true << "[config]\nconfig=\n" << true << false << false << none
-                                      << true << false;
+            << true << "[config]\r\nconfig=0\r\n[isos]\r\ndir=\r\n[exe] \r\nexe=\r\n"
+            << false << true << false << none << true << false;
+        QTest::newRow("config 2")
+            << true << "[config]\nconfig=2\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=Tekken 3\n"
+            << false << false << true << QStringList{"Tekken 3"} << false << true;
+        QTest::newRow("config letters") << true << "[config]\nconfig=oui\n"
+                                        << true << false << false << none << true << false;
+        QTest::newRow("config empty") << true << "[config]\nconfig=\n"
+                                      << true << false << false << none << true << false;
         QTest::newRow("config 1, nbr 0") << true << "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=0\n"
                                          << false << false << true << none << false << true;
-        QTest::newRow("config 1 without nbr") << true << "[config]\nconfig=1\n" << true << false << true
-                                              << none << false << true;
+        QTest::newRow("config 1 without nbr") << true << "[config]\nconfig=1\n"
+                                              << true << false << true << none << false << true;
         QTest::newRow("count beyond 16 bits")
-            << true << "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=40000\n" << true << false << true
-            << none << false << true;
+            << true << "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=40000\n"
+            << true << false << true << none << false << true;
         QTest::newRow("three games, one without a name")
             << true
-            << "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=3\n[nom]\nnom1=Final Fantasy VII\nnom3=Vagrant Story\n"
-            << false << false << true << QStringList{"Final Fantasy VII", "", "Vagrant Story"} << false
-            << true;
+            << "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=3\n[nom]\nnom1=Final Fantasy "
+               "VII\nnom3=Vagrant Story\n"
+            << false << false << true << QStringList{"Final Fantasy VII", "", "Vagrant Story"}
+            << false << true;
     }
 
     void startUp() {
@@ -108,7 +113,8 @@ private slots:
         QCOMPARE(h.log, killed ? testing::Log{"kill epsxe.exe"} : testing::Log{});
 
         QCOMPARE(form.List1.ListCount(), int(rows.size()));
-        for (int i = 0; i < rows.size(); ++i) QCOMPARE(QString::fromStdString(form.List1.List(i)), rows[i]);
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(QString::fromStdString(form.List1.List(i)), rows[i]);
         QCOMPARE(form.List1.ListIndex(), rows.isEmpty() ? -1 : 0);
         QCOMPARE(form.List1.Enabled(), !notConfigured);
 
@@ -161,9 +167,11 @@ private slots:
             return out;
         };
         QCOMPARE(captions(form.m_menu.qtMenu()),
-                 (QStringList{"Configuration", "-", "Tips pour les jeux PS1", "-", "A Propos", "Quitter"}));
-        QCOMPARE(captions(form.m_config.qtAction()->menu<QMenu*>()),
-                 (QStringList{"&Configuration du launcher", "&Configuration video", "&Ajouter un jeu"}));
+                 (QStringList{"Configuration", "-", "Tips pour les jeux PS1", "-", "A Propos",
+                              "Quitter"}));
+        QCOMPARE(
+            captions(form.m_config.qtAction()->menu<QMenu*>()),
+            (QStringList{"&Configuration du launcher", "&Configuration video", "&Ajouter un jeu"}));
         QCOMPARE(captions(form.m_jeux.qtMenu()), QStringList{"Modifier les infos de ce jeu"});
         QVERIFY(form.m_configuration.Enabled());
 
@@ -189,15 +197,19 @@ private slots:
         std::filesystem::copy_file("/bin/sleep", emulator);
         std::vector<int> pids;
         for (int i = 0; i < 2; ++i) {
-            const auto started = realStarter.start(emulator, {"30"}, platform::WindowStyle::Minimized);
+            const auto started =
+                realStarter.start(emulator, {"30"}, platform::WindowStyle::Minimized);
             QVERIFY(started.started);
             pids.push_back(started.pid);
         }
-        writeFile(h.catalogue(), "[config]\nconfig=" + config.toStdString() + "\n[nombre_de_jeux]\nnbr=0\n");
+        writeFile(h.catalogue(),
+                  "[config]\nconfig=" + config.toStdString() + "\n[nombre_de_jeux]\nnbr=0\n");
         h.start();
         for (int pid : pids) {
-            if (ended) QTRY_VERIFY(processGone(pid));
-            else QVERIFY(!processGone(pid));
+            if (ended)
+                QTRY_VERIFY(processGone(pid));
+            else
+                QVERIFY(!processGone(pid));
             ::kill(pid, SIGKILL);
         }
     }
@@ -208,9 +220,11 @@ private slots:
         QImage image(640, 480, QImage::Format_RGB32);
         image.fill(Qt::red);
         QVERIFY(image.save(QString::fromStdString(shot), "JPG"));
-        writeFile(h.catalogue(),
-                  "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=4\n[nom]\nnom1=A\nnom2=B\nnom3=C\nnom4=D\n"
-                  "[image]\nimage1=" + shot + "\nimage2=\nimage3=" + h.appFolder() + "/deleted.jpg\n");
+        writeFile(
+            h.catalogue(),
+            "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=4\n[nom]\nnom1=A\nnom2=B\nnom3=C\nnom4=D\n"
+            "[image]\nimage1=" +
+                shot + "\nimage2=\nimage3=" + h.appFolder() + "/deleted.jpg\n");
         Form1& form = h.start();
         QCOMPARE(form.Image1.picturePath(), shot);
 
@@ -222,7 +236,8 @@ private slots:
         // is gone leaves the previous picture.
         const Step steps[] = {{1, ""}, {0, shot}, {2, shot}, {3, ""}, {2, ""}};
         for (const Step& step : steps) {
-            QTest::mouseClick(viewport(form.List1), Qt::LeftButton, {}, rowCentre(form.List1, step.row));
+            QTest::mouseClick(viewport(form.List1), Qt::LeftButton, {},
+                              rowCentre(form.List1, step.row));
             QCOMPARE(form.List1.ListIndex(), step.row);
             QCOMPARE(form.Image1.picturePath(), step.shown);
             QCOMPARE(form.Image1.hasPicture(), !step.shown.empty());
@@ -232,7 +247,8 @@ private slots:
 
     void rightClickSelectsTheRowAndOpensTheGameMenu() {
         Harness h;
-        writeFile(h.catalogue(), "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=3\n[nom]\nnom1=A\nnom2=B\nnom3=C\n");
+        writeFile(h.catalogue(),
+                  "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=3\n[nom]\nnom1=A\nnom2=B\nnom3=C\n");
         Form1& form = h.start();
         for (auto button : {Qt::LeftButton, Qt::MiddleButton}) {
             QTest::mouseClick(viewport(form.List1), button, {}, rowCentre(form.List1, 1));
@@ -245,8 +261,9 @@ private slots:
 
     void doubleClickAndPreviewClickStartTheSelectedGame() {
         Harness h;
-        writeFile(h.catalogue(), "[config]\nconfig=1\n[exe]\nexe=/emu/epsxe\n[nombre_de_jeux]\nnbr=2\n"
-                                 "[nom]\nnom1=A\nnom2=B\n[jeux]\njeux1=/cd/a.bin\njeux2=/cd/b.bin\n");
+        writeFile(h.catalogue(),
+                  "[config]\nconfig=1\n[exe]\nexe=/emu/epsxe\n[nombre_de_jeux]\nnbr=2\n"
+                  "[nom]\nnom1=A\nnom2=B\n[jeux]\njeux1=/cd/a.bin\njeux2=/cd/b.bin\n");
         Form1& form = h.start();
         h.log.clear();
         QTest::mouseDClick(viewport(form.List1), Qt::LeftButton, {}, rowCentre(form.List1, 1));
@@ -258,7 +275,8 @@ private slots:
 
     void emptyListStartsNothing() {
         Harness h;
-        writeFile(h.catalogue(), "[config]\nconfig=1\n[exe]\nexe=/emu/epsxe\n[nombre_de_jeux]\nnbr=0\n");
+        writeFile(h.catalogue(),
+                  "[config]\nconfig=1\n[exe]\nexe=/emu/epsxe\n[nombre_de_jeux]\nnbr=0\n");
         Form1& form = h.start();
         form.Check1.setValue(true);
         h.log.clear();

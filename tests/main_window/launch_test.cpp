@@ -55,26 +55,32 @@ private slots:
         QTest::addColumn<QString>("message");
 
         const QString plain = "start $EMU [-nogui] [-loadiso] [$APP/CD/Final \"Fantasy\" VII.bin]";
-        const QString regwrite = "regwrite HKCU\\Software\\epsxe\\config\\VideoPlugin=gpuPeteOpenGL2.dll REG_SZ";
+        const QString regwrite =
+            "regwrite HKCU\\Software\\epsxe\\config\\VideoPlugin=gpuPeteOpenGL2.dll REG_SZ";
         const QString import = "start regedit [/s] [$APP/config-jeux/jeux1.reg]";
         const QString pause = "sleep 400";
         const QString cannotStart = "Impossible de lancer l'émulateur";
 
-        QTest::newRow("plain") << false << 0 << Failure::None << QStringList{plain} << true << false << "";
-        QTest::newRow("own settings") << true << 0 << Failure::None
-                                      << QStringList{regwrite, import, pause, plain} << true << true << "";
+        QTest::newRow("plain") << false << 0 << Failure::None << QStringList{plain} << true << false
+                               << "";
+        QTest::newRow("own settings")
+            << true << 0 << Failure::None << QStringList{regwrite, import, pause, plain} << true
+            << true << "";
         QTest::newRow("own settings, game without plugin")
             << true << 1 << Failure::None << QStringList{} << false << false
             << "Il ni pas de réglages personnalisés pour ce jeu ";
         QTest::newRow("registry not writable: plain launch")
-            << true << 0 << Failure::Registry << QStringList{regwrite, plain} << true << false << "";
+            << true << 0 << Failure::Registry << QStringList{regwrite, plain} << true << false
+            << "";
         QTest::newRow("import tool missing: plain launch")
-            << true << 0 << Failure::ImportTool << QStringList{regwrite, import, plain} << true << false << "";
+            << true << 0 << Failure::ImportTool << QStringList{regwrite, import, plain} << true
+            << false << "";
         QTest::newRow("emulator missing, own settings")
-            << true << 0 << Failure::Emulator << QStringList{regwrite, import, pause, plain, plain} << false
-            << false << cannotStart;
+            << true << 0 << Failure::Emulator << QStringList{regwrite, import, pause, plain, plain}
+            << false << false << cannotStart;
         QTest::newRow("emulator missing, plain")
-            << false << 0 << Failure::Emulator << QStringList{plain} << false << false << cannotStart;
+            << false << 0 << Failure::Emulator << QStringList{plain} << false << false
+            << cannotStart;
     }
 
     void run() {
@@ -100,16 +106,19 @@ private slots:
         if (failure == Failure::Emulator) emulator = app + "/Mon émulateur/absent epsxe";
         if (failure != Failure::ImportTool) fs::copy_file(TOVRIN_REGEDIT, app + "/regedit");
         fs::create_directories(app + "/config-jeux");
-        testing::writeFile(app + "/config-jeux/jeux1.reg",
-                           "Windows Registry Editor Version 5.00\r\n\r\n"
-                           "[HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2]\r\n"
-                           "\"TovrinProfile\"=\"jeux1\"\r\n\r\n");
-        testing::writeFile(h.catalogue(),
-                           "[config]\nconfig=1\n[exe]\nexe=" + emulator +
-                               "\n[nombre_de_jeux]\nnbr=2\n[nom]\nnom1=Final Fantasy VII\nnom2=Ape Escape\n"
-                               "[jeux]\njeux1=" + app + "/CD/Final \"Fantasy\" VII.bin\njeux2=" + app +
-                               "/CD/ape.bin\n[config_jeux]\npluginjeux1=gpuPeteOpenGL2.dll\n"
-                               "configjeux1=jeux1.reg\n");
+        testing::writeFile(
+            app + "/config-jeux/jeux1.reg",
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2]\r\n"
+            "\"TovrinProfile\"=\"jeux1\"\r\n\r\n");
+        testing::writeFile(
+            h.catalogue(),
+            "[config]\nconfig=1\n[exe]\nexe=" + emulator +
+                "\n[nombre_de_jeux]\nnbr=2\n[nom]\nnom1=Final Fantasy VII\nnom2=Ape Escape\n"
+                "[jeux]\njeux1=" +
+                app + "/CD/Final \"Fantasy\" VII.bin\njeux2=" + app +
+                "/CD/ape.bin\n[config_jeux]\npluginjeux1=gpuPeteOpenGL2.dll\n"
+                "configjeux1=jeux1.reg\n");
 
         platform::PosixProcessStarter starter(app);
         fs::path registryRoot = app + "/config/tovrin/registry";
@@ -129,7 +138,8 @@ private slots:
         h.log.clear();
         QTest::mouseClick(form.Command2.widget(), Qt::LeftButton);
 
-        QCOMPARE(toQ(h.log), substituted(calls, QString::fromStdString(app), QString::fromStdString(emulator)));
+        QCOMPARE(toQ(h.log),
+                 substituted(calls, QString::fromStdString(app), QString::fromStdString(emulator)));
         if (message.isEmpty()) {
             QVERIFY(h.dialogs.messages.empty());
         } else {
@@ -145,10 +155,13 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString::fromStdString(emulatorLog)), 10000);
         const std::string seen = readAll(emulatorLog);
-        const std::string args = "arg:-nogui\narg:-loadiso\narg:" + app + "/CD/Final \"Fantasy\" VII.bin\n";
+        const std::string args =
+            "arg:-nogui\narg:-loadiso\narg:" + app + "/CD/Final \"Fantasy\" VII.bin\n";
         QVERIFY2(seen.rfind(args, 0) == 0, seen.c_str());
-        const bool pluginSeen = seen.find("plugin:\"VideoPlugin\"=\"gpuPeteOpenGL2.dll\"") != std::string::npos;
-        const bool profileSeen = seen.find("profile:\"TovrinProfile\"=\"jeux1\"") != std::string::npos;
+        const bool pluginSeen =
+            seen.find("plugin:\"VideoPlugin\"=\"gpuPeteOpenGL2.dll\"") != std::string::npos;
+        const bool profileSeen =
+            seen.find("profile:\"TovrinProfile\"=\"jeux1\"") != std::string::npos;
         QCOMPARE(pluginSeen, ticked && failure != Failure::Registry);
         QCOMPARE(profileSeen, profileApplied);
     }

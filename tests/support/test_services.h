@@ -92,12 +92,14 @@ private:
 
 struct TestServices {
     TestServices()
-        : killer(log),
-          starter(log),
-          registry(log),
-          sleeper(log),
-          services{dialogs, forms, starter, killer, registry, sleeper,
-                   dir.path().toStdString(), "Tovrin"} {
+        : killer(log), starter(log), registry(log), sleeper(log), services{dialogs,
+                                                                           forms,
+                                                                           starter,
+                                                                           killer,
+                                                                           registry,
+                                                                           sleeper,
+                                                                           dir.path().toStdString(),
+                                                                           "Tovrin"} {
         forms.onEnd = [this] { ended = true; };
     }
 

@@ -29,7 +29,8 @@ std::vector<std::string> events;
 
 class ProbeForm final : public Form {
 public:
-    explicit ProbeForm(FormManager& forms) : Form(forms, FormId::Form2), List1(*this), Text1(*this) {
+    explicit ProbeForm(FormManager& forms)
+        : Form(forms, FormId::Form2), List1(*this), Text1(*this) {
         setClientSize(4500, 3000);
         List1.Move(0, 0, 3000, 3000);
         Text1.Move(3000, 0, 1500, 375);
@@ -56,7 +57,9 @@ QPoint rowCentre(const ListBox& box, int row) {
     return list->visualItemRect(list->item(row)).center();
 }
 
-QWidget* viewport(const ListBox& box) { return static_cast<QListWidget*>(box.widget())->viewport(); }
+QWidget* viewport(const ListBox& box) {
+    return static_cast<QListWidget*>(box.widget())->viewport();
+}
 
 }  // namespace
 
@@ -68,7 +71,8 @@ private slots:
         events.clear();
         ProbeForm::nextHidesOnLoad = false;
         forms = std::make_unique<FormManager>();
-        forms->Register(FormId::Form2, [](FormManager& m) { return std::make_unique<ProbeForm>(m); });
+        forms->Register(FormId::Form2,
+                        [](FormManager& m) { return std::make_unique<ProbeForm>(m); });
     }
     void cleanup() { forms.reset(); }
 
@@ -257,7 +261,8 @@ private slots:
         dialog.ShowOpen();
         QCOMPARE(dialog.FileName(), std::string("/jeux/a.jpg"));
         QCOMPARE(dialogs.fileRequests.back().current, std::string("/jeux/a.jpg"));
-        QCOMPARE(dialogs.fileRequests.back().filter, std::string("Images (*.jpg,*.bmp)|*.jpg;*.bmp"));
+        QCOMPARE(dialogs.fileRequests.back().filter,
+                 std::string("Images (*.jpg,*.bmp)|*.jpg;*.bmp"));
     }
 
     void filtersReadAsQtSpellsThem_data() {

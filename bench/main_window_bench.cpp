@@ -1,5 +1,7 @@
-// Time from a change of the selected game to its screenshot being in the preview, for a
-// common screenshot size and a very large one, against decoding the whole picture first.
+// The main window's costs that a large collection makes visible: the start-up that lists
+// every game, and the time from a change of the selected game to its screenshot being in
+// the preview, for a common screenshot size and a very large one, against decoding the
+// whole picture first.
 
 #include <benchmark/benchmark.h>
 
@@ -26,8 +28,8 @@ void writeScreenshot(const QString& path, int width, int height, int seed) {
     QRandomGenerator random(seed);
     for (int i = 0; i < 400; ++i) {
         painter.setBrush(QColor::fromRgb(random.generate()));
-        painter.drawEllipse(random.bounded(width), random.bounded(height), random.bounded(width / 4 + 1),
-                            random.bounded(height / 4 + 1));
+        painter.drawEllipse(random.bounded(width), random.bounded(height),
+                            random.bounded(width / 4 + 1), random.bounded(height / 4 + 1));
     }
     painter.end();
     image.save(path, "JPG", 90);
@@ -39,7 +41,8 @@ struct PreviewSetup {
 
     PreviewSetup(int width, int height) {
         const std::string app = harness.appFolder();
-        std::string ini = "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=2\n[nom]\nnom1=A\nnom2=B\n[image]\n";
+        std::string ini =
+            "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=2\n[nom]\nnom1=A\nnom2=B\n[image]\n";
         for (int n = 1; n <= 2; ++n) {
             const std::string shot = app + "/shot" + std::to_string(n) + ".jpg";
             writeScreenshot(QString::fromStdString(shot), width, height, n);
@@ -72,10 +75,39 @@ void BM_FullDecodeThenScale(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// From loading the main window to the last game listed, for a catalogue of n games.
+void BM_StartUp(benchmark::State& state) {
+    const int games = int(state.range(0));
+    std::string ini =
+        "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=" + std::to_string(games) + "\n[nom]\n";
+    for (int n = 1; n <= games; ++n)
+        ini += "nom" + std::to_string(n) + "=Jeu numéro " + std::to_string(n) + "\n";
+    Form1Harness harness;
+    tovrin::testing::writeFile(harness.catalogue(), ini);
+    for (auto _ : state) {
+        Form1& form = harness.start();
+        if (form.List1.ListCount() != games) state.SkipWithError("not every game listed");
+        state.PauseTiming();
+        harness.forms.Unload(tovrin::ui::FormId::Form1);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["per_game_us"] =
+        benchmark::Counter(double(games) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
-BENCHMARK(BM_SelectionToPreview)->Args({640, 480})->Args({4000, 3000})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullDecodeThenScale)->Args({640, 480})->Args({4000, 3000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUp)->Arg(100)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionToPreview)
+    ->Args({640, 480})
+    ->Args({4000, 3000})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullDecodeThenScale)
+    ->Args({640, 480})
+    ->Args({4000, 3000})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
