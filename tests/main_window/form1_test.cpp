@@ -16,9 +16,12 @@
 #include "platform/registry.h"
 #include "platform/sleeper.h"
 #include "tests/support/form1_harness.h"
+#include "tests/support/list_input.h"
 
 using namespace tovrin;
 using Harness = tovrin::testing::Form1Harness;
+using tovrin::testing::rowCentre;
+using tovrin::testing::viewport;
 using tovrin::testing::writeFile;
 
 namespace {
@@ -35,15 +38,6 @@ bool processGone(int pid) {
     if (!std::getline(stat, line)) return true;
     const auto close = line.rfind(')');
     return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z';
-}
-
-QPoint rowCentre(ui::ListBox& box, int row) {
-    auto* list = static_cast<QListWidget*>(box.widget());
-    return list->visualItemRect(list->item(row)).center();
-}
-
-QWidget* viewport(ui::ListBox& box) {
-    return static_cast<QListWidget*>(box.widget())->viewport();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/list_input.h"
 #include "ui/common_dialog.h"
 #include "ui/form.h"
 #include "ui/list_box.h"
@@ -22,6 +23,8 @@
 #include "ui/twips.h"
 
 using namespace tovrin::ui;
+using tovrin::testing::rowCentre;
+using tovrin::testing::viewport;
 
 namespace {
 
@@ -51,15 +54,6 @@ protected:
         events.push_back(mode == UnloadMode::CloseBox ? "query closebox" : "query code");
     }
 };
-
-QPoint rowCentre(const ListBox& box, int row) {
-    auto* list = static_cast<QListWidget*>(box.widget());
-    return list->visualItemRect(list->item(row)).center();
-}
-
-QWidget* viewport(const ListBox& box) {
-    return static_cast<QListWidget*>(box.widget())->viewport();
-}
 
 }  // namespace
 
