@@ -207,11 +207,10 @@ void Form1::Form_QueryUnload(ui::UnloadMode mode) {
 }
 
 void Form1::fillList() {
-    const auto count =
-        layout::toInt16(ReadIni(layout::kSectionCount, layout::kKeyNbr, catalogue(), ""));
+    const std::string file = catalogue();
+    const auto count = layout::toInt16(ReadIni(layout::kSectionCount, layout::kKeyNbr, file, ""));
     if (!count) throw std::runtime_error("nbr");
     List1.Clear();
-    const std::string file = catalogue();
     for (int i = 1; i <= *count; ++i) {
         List1.AddItem(ReadIni(layout::kSectionNom, layout::nomKey(i), file, ""));
         List1.setListIndex(0);

@@ -74,20 +74,21 @@ void Form::setClientSize(int widthTwips, int heightTwips) {
     window_->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
 }
 
+int Form::frameTwips() const {
+    const int frame = pixelsToTwips(window_->frameGeometry().height() - window_->height());
+    return frame > 0 ? frame : kDefaultFrameTwips;
+}
+
 void Form::setHeight(int outerTwips) {
     outerHeight_ = outerTwips;
-    int frame = pixelsToTwips(window_->frameGeometry().height() - window_->height());
-    if (frame <= 0) frame = kDefaultFrameTwips;
-    window_->setFixedHeight(std::max(0, twipsToPixels(outerTwips - frame)));
+    window_->setFixedHeight(std::max(0, twipsToPixels(outerTwips - frameTwips())));
 }
 
 int Form::Height() const {
     // The frame is only known once the window manager has framed the window; the height
     // asked for is the one that counts.
     if (outerHeight_ > 0) return outerHeight_;
-    int frame = pixelsToTwips(window_->frameGeometry().height() - window_->height());
-    if (frame <= 0) frame = kDefaultFrameTwips;
-    return pixelsToTwips(window_->height()) + frame;
+    return pixelsToTwips(window_->height()) + frameTwips();
 }
 
 int Form::ScaleHeight() const {

@@ -59,6 +59,8 @@ private:
     friend class FormManager;
     friend class FormWindow;
     void closeBoxPressed();
+    // Title bar and borders together, in twips.
+    int frameTwips() const;
 
     FormManager& forms_;
     FormId id_;
