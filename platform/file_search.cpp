@@ -254,8 +254,9 @@ void ThreadedFileSearch::StopSearch() {
 
 void ThreadedFileSearch::deliver() {
     const std::shared_ptr<Shared> shared = shared_;
-    // A handler that runs a nested event loop (a message box) must not see the next event
-    // before it returns: the outer delivery goes on afterwards.
+    // Only one delivery task is ever waiting, but a handler that runs a nested event loop
+    // (a message box) must never see the next event before it returns, whatever else
+    // posts a delivery meanwhile.
     if (shared->delivering) return;
     shared->delivering = true;
     const auto deadline = std::chrono::steady_clock::now() + kSlice;
