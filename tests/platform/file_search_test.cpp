@@ -24,10 +24,11 @@ const std::vector<std::string> kImages = splitPatterns(FileSearch::kImagePattern
 
 std::vector<std::string> walk(const std::string& folder, WalkResult* result = nullptr) {
     std::vector<std::string> found;
-    const WalkResult r = walkMatches(folder, kImages, [&](const std::string& f, const std::string& n) {
-        found.push_back(f + n);
-        return true;
-    });
+    const WalkResult r =
+        walkMatches(folder, kImages, [&](const std::string& f, const std::string& n) {
+            found.push_back(f + n);
+            return true;
+        });
     if (result) *result = r;
     return found;
 }
@@ -44,12 +45,18 @@ TEST(FilePatterns, MatchWithoutRegardToCase) {
         bool matches;
     };
     const Case cases[] = {
-        {"a.bin", "*.bin", true},       {"GAME.BIN", "*.bin", true},
-        {"Game.Iso", "*.iso", true},    {"a.bin.txt", "*.bin", false},
-        {"abin", "*.bin", false},       {".bin", "*.bin", true},
-        {"a.bi", "*.bin", false},       {"disc1.img", "disc?.img", true},
-        {"disc10.img", "disc?.img", false}, {"x.b.bin", "*.*.bin", true},
-        {"anything", "*", true},        {"", "*", true},
+        {"a.bin", "*.bin", true},
+        {"GAME.BIN", "*.bin", true},
+        {"Game.Iso", "*.iso", true},
+        {"a.bin.txt", "*.bin", false},
+        {"abin", "*.bin", false},
+        {".bin", "*.bin", true},
+        {"a.bi", "*.bin", false},
+        {"disc1.img", "disc?.img", true},
+        {"disc10.img", "disc?.img", false},
+        {"x.b.bin", "*.*.bin", true},
+        {"anything", "*", true},
+        {"", "*", true},
         {"é.BIN", "*.bin", true},
     };
     for (const Case& c : cases)
@@ -68,8 +75,9 @@ TEST(FilePatterns, NaturalOrder) {
 
 TEST(FileWalk, FilesByNameThenSubfoldersNestedAndMixedCase) {
     TempDir dir;
-    for (const char* f : {"b.iso", "A.BIN", "notes.txt", "z.img", "game.cue", "Final Fantasy/disc 10.bin",
-                          "Final Fantasy/disc 9.bin", "ape/x.IMG", "ape/deep/er/y.bin", "empty/.keep"})
+    for (const char* f :
+         {"b.iso", "A.BIN", "notes.txt", "z.img", "game.cue", "Final Fantasy/disc 10.bin",
+          "Final Fantasy/disc 9.bin", "ape/x.IMG", "ape/deep/er/y.bin", "empty/.keep"})
         touch(dir / f);
     fs::create_directory(dir / "folder.bin");  // a folder named like an image is no image
     WalkResult result;
@@ -94,8 +102,8 @@ TEST(FileWalk, FollowsLinksButNeverLoops) {
     fs::create_symlink(dir / "nowhere.bin", dir / "games/broken.bin");
     WalkResult result;
     const std::string root = (dir / "games").string();
-    EXPECT_EQ(walk(root, &result), (std::vector<std::string>{root + "/a.bin", root + "/c.bin",
-                                                             root + "/linked/b.img"}));
+    EXPECT_EQ(walk(root, &result),
+              (std::vector<std::string>{root + "/a.bin", root + "/c.bin", root + "/linked/b.img"}));
     EXPECT_EQ(result, WalkResult::Completed);
 }
 
@@ -174,7 +182,8 @@ public:
             std::function<void()> task;
             {
                 std::unique_lock lock(mutex_);
-                if (!ready_.wait_for(lock, std::chrono::seconds(20), [&] { return !tasks_.empty(); }))
+                if (!ready_.wait_for(lock, std::chrono::seconds(20),
+                                     [&] { return !tasks_.empty(); }))
                     return false;
                 task = std::move(tasks_.front());
                 tasks_.pop_front();
@@ -230,9 +239,9 @@ TEST(ThreadedFileSearch, CountsEachMatchThenEndsOnce) {
     ASSERT_TRUE(ui.runUntil([&] { return rec.done; }));
     ui.runWaiting();
     const std::string root = dir.path().string() + "/";
-    EXPECT_EQ(rec.events, (std::vector<std::string>{"found 1 " + root + "|a.iso",
-                                                    "found 2 " + root + "|b.bin",
-                                                    "found 3 " + root + "sub/|c.img", "done 0"}));
+    EXPECT_EQ(rec.events,
+              (std::vector<std::string>{"found 1 " + root + "|a.iso", "found 2 " + root + "|b.bin",
+                                        "found 3 " + root + "sub/|c.img", "done 0"}));
     EXPECT_FALSE(search.Searching());
 }
 
