@@ -10,6 +10,8 @@ class ProcessStarter;
 class ProcessKiller;
 class Registry;
 class Sleeper;
+class PluginLoader;
+class ProcessRunner;
 }  // namespace tovrin::platform
 
 namespace tovrin::ui {
@@ -27,6 +29,9 @@ struct Services {
     // catalogue and the video profiles live beside the program.
     std::string appFolder;
     std::string programBaseName;
+    // The GPU plugins' libraries, and the outside tools whose outcome a window waits for.
+    platform::PluginLoader& plugins;
+    platform::ProcessRunner& runner;
 };
 
 }  // namespace tovrin::ui
