@@ -111,7 +111,7 @@ private:
     Log& log_;
 };
 
-// Without a real runner, every program finishes at once with `exitCode`.
+// Without a real runner, every program ends at once as `outcome` and `exitCode` say.
 class RecordingRunner final : public platform::ProcessRunner {
 public:
     explicit RecordingRunner(Log& log) : log_(log) {}
@@ -120,11 +120,12 @@ public:
         log_.push_back("run " + joined(program, args));
         if (real) return real->run(program, args, timeout);
         platform::RunResult result;
-        result.outcome = platform::RunResult::Outcome::Finished;
+        result.outcome = outcome;
         result.exitCode = exitCode;
         return result;
     }
     platform::ProcessRunner* real = nullptr;
+    platform::RunResult::Outcome outcome = platform::RunResult::Outcome::Finished;
     int exitCode = 0;
 
 private:
