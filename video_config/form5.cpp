@@ -45,8 +45,8 @@ std::string str(std::string_view text) {
 }
 
 std::string pluginNotOpened(const emulator::GpuPlugin& plugin, const platform::PluginCall& call) {
-    return "Le plugin vidéo « " + str(plugin.displayName) +
-           " » ne peut pas être ouvert :\n" + call.reason + ".\n\nFichier : " + call.file +
+    return "Le plugin vidéo « " + str(plugin.displayName) + " » ne peut pas être ouvert :\n" +
+           call.reason + ".\n\nFichier : " + call.file +
            "\n\nRemettez ce fichier dans le dossier « " + str(emulator::kPluginFolder) +
            " » du programme, ou choisissez un autre plugin.";
 }
@@ -78,8 +78,8 @@ std::string exportFailed(const emulator::GpuPlugin& plugin, const std::string& p
     std::string reason = run.errorOutput;
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
     return notSaved + "Le fichier « " + profile + " » n'a pas pu être écrit" +
-           (reason.empty() ? "." : " :\n" + reason) +
-           "\n\nVérifiez que le dossier « " + layout::kProfileFolder +
+           (reason.empty() ? "." : " :\n" + reason) + "\n\nVérifiez que le dossier « " +
+           layout::kProfileFolder +
            " » du programme est accessible en écriture et que le disque n'est pas plein, puis "
            "enregistrez de nouveau.";
 }
@@ -213,8 +213,8 @@ void Form5::Command3_Click() {
         return;
     }
     services_.dialogs.MsgBox(
-        List1.Text() + kMsgSavedPlugin + str(plugin->displayName) + kMsgSavedEnd,
-        ui::MsgIcon::None, ui::kApplicationTitle);
+        List1.Text() + kMsgSavedPlugin + str(plugin->displayName) + kMsgSavedEnd, ui::MsgIcon::None,
+        ui::kApplicationTitle);
 }
 
 bool Form5::exportProfile(const emulator::GpuPlugin& plugin, int game, std::string* problem) {
@@ -244,8 +244,8 @@ bool Form5::recordProfile(const emulator::GpuPlugin& plugin, int game, std::stri
     IniWriteBurst burst;
     bool stored = WriteIni(layout::kSectionConfigJeux, layout::profileKey(game),
                            layout::profileFileName(game), file);
-    stored = WriteIni(layout::kSectionConfigJeux, layout::pluginKey(game),
-                      str(plugin.libraryName), file) &&
+    stored = WriteIni(layout::kSectionConfigJeux, layout::pluginKey(game), str(plugin.libraryName),
+                      file) &&
              stored;
     if (burst.commit() && stored) return true;
     *problem = "Le profil vidéo a été exporté, mais le catalogue « " + file +

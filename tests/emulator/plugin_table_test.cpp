@@ -21,7 +21,8 @@ TEST(PluginTable, IndexesOutsideTheTableChooseNoPlugin) {
 
 TEST(PluginTable, EachRowNamesItsLibraryInPluginsAndRecordsItsFileName) {
     for (const GpuPlugin& plugin : kGpuPlugins) {
-        EXPECT_EQ(plugin.libraryPath, std::string(kPluginFolder) + "/" + std::string(plugin.libraryName));
+        EXPECT_EQ(plugin.libraryPath,
+                  std::string(kPluginFolder) + "/" + std::string(plugin.libraryName));
         EXPECT_TRUE(plugin.registryKey.starts_with(kGpu)) << plugin.registryKey;
         EXPECT_EQ(pluginByLibraryName(plugin.libraryName), &plugin);
     }

@@ -82,12 +82,11 @@ TEST_P(PluginLoaderFails, AndSaysWhyAboutWhichFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PluginLoaderFails,
-    ::testing::Values(
-        FailureCase{"Missing", nullptr, Outcome::LibraryMissing, "introuvable"},
-        FailureCase{"NotALibrary", TOVRIN_NOT_A_LIBRARY, Outcome::LibraryUnloadable,
-                    "pas une bibliothèque"},
-        FailureCase{"WithoutEntryPoint", TOVRIN_TEST_PLUGIN_WITHOUT_CONFIGURE,
-                    Outcome::EntryPointMissing, "GPUconfigure"}),
+    ::testing::Values(FailureCase{"Missing", nullptr, Outcome::LibraryMissing, "introuvable"},
+                      FailureCase{"NotALibrary", TOVRIN_NOT_A_LIBRARY, Outcome::LibraryUnloadable,
+                                  "pas une bibliothèque"},
+                      FailureCase{"WithoutEntryPoint", TOVRIN_TEST_PLUGIN_WITHOUT_CONFIGURE,
+                                  Outcome::EntryPointMissing, "GPUconfigure"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // dlopen would take a relative path from the current folder: a library planted there

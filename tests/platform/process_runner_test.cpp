@@ -53,9 +53,9 @@ protected:
 
 TEST_F(ProcessRunnerTest, WaitsForTheProgramAndGivesItsExitCodeAndErrorOutput) {
     const fs::path args = dir_ / "args";
-    writeScript(app_ / "tool",
-                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + args.string() +
-                    "'\necho 'la clé n'\\''existe pas' >&2\nexit 3\n");
+    writeScript(app_ / "tool", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                   args.string() +
+                                   "'\necho 'la clé n'\\''existe pas' >&2\nexit 3\n");
 
     const RunResult result =
         runner_.run("tool", {"/e", "/tmp/Mon \"profil\".reg", "HKCU\\a b"}, 10s);
@@ -69,7 +69,9 @@ TEST_F(ProcessRunnerTest, WaitsForTheProgramAndGivesItsExitCodeAndErrorOutput) {
 }
 
 TEST_F(ProcessRunnerTest, ALongErrorOutputNeitherBlocksTheProgramNorGrowsWithoutEnd) {
-    writeScript(app_ / "chatty", "i=0\nwhile [ $i -lt 2000 ]; do echo 'ligne de message assez longue' >&2; i=$((i+1)); done\n");
+    writeScript(app_ / "chatty",
+                "i=0\nwhile [ $i -lt 2000 ]; do echo 'ligne de message assez longue' >&2; "
+                "i=$((i+1)); done\n");
     const RunResult result = runner_.run("chatty", {}, 10s);
     EXPECT_EQ(result.outcome, Outcome::Finished);
     EXPECT_EQ(result.exitCode, 0);

@@ -95,15 +95,14 @@ private slots:
             const ui::Control* control;
             int left, top, width, height;
         };
-        for (const Place& p : {Place{&form.Label1, 120, 120, 8055, 615},
-                               Place{&form.Label2, 240, 1560, 4935, 375},
-                               Place{&form.Label3, 240, 1560, 3375, 255},
-                               Place{&form.List1, 360, 2160, 2415, 3180},
-                               Place{&form.Combo1, 360, 2160, 3615, 315},
-                               Place{&form.Command2, 4080, 2160, 1095, 375},
-                               Place{&form.Command4, 4080, 2640, 1095, 375},
-                               Place{&form.Command3, 4080, 3120, 1095, 375},
-                               Place{&form.Image1, 0, 0, 10215, 5535}}) {
+        for (const Place& p :
+             {Place{&form.Label1, 120, 120, 8055, 615}, Place{&form.Label2, 240, 1560, 4935, 375},
+              Place{&form.Label3, 240, 1560, 3375, 255}, Place{&form.List1, 360, 2160, 2415, 3180},
+              Place{&form.Combo1, 360, 2160, 3615, 315},
+              Place{&form.Command2, 4080, 2160, 1095, 375},
+              Place{&form.Command4, 4080, 2640, 1095, 375},
+              Place{&form.Command3, 4080, 3120, 1095, 375},
+              Place{&form.Image1, 0, 0, 10215, 5535}}) {
             QCOMPARE(p.control->Left(), p.left);
             QCOMPARE(p.control->Top(), p.top);
             QCOMPARE(p.control->Width(), p.width);
@@ -142,11 +141,9 @@ private slots:
         QCOMPARE(order, ours);
 
         // What a screen reader announces for each control.
-        for (const ui::Control* c :
-             std::initializer_list<const ui::Control*>{&form.Image1, &form.Label1, &form.Label2,
-                                                       &form.Label3, &form.List1, &form.Combo1,
-                                                       &form.Command2, &form.Command4,
-                                                       &form.Command3}) {
+        for (const ui::Control* c : std::initializer_list<const ui::Control*>{
+                 &form.Image1, &form.Label1, &form.Label2, &form.Label3, &form.List1, &form.Combo1,
+                 &form.Command2, &form.Command4, &form.Command3}) {
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c->widget());
             QVERIFY(a);
             QVERIFY2(!a->text(QAccessible::Name).isEmpty(),
@@ -191,7 +188,8 @@ private slots:
 
         QTest::newRow("loaded") << QStringList{} << false << -1 << 0;
         QTest::newRow("double click") << QStringList{"dbl 2"} << true << 0 << 2;
-        QTest::newRow("Annuler keeps the row") << QStringList{"dbl 2", "Annuler"} << false << 0 << 2;
+        QTest::newRow("Annuler keeps the row")
+            << QStringList{"dbl 2", "Annuler"} << false << 0 << 2;
         QTest::newRow("next double click chooses the first plugin again")
             << QStringList{"dbl 0", "choose 5", "Annuler", "dbl 1"} << true << 0 << 1;
         QTest::newRow("Annuler keeps the chosen plugin")
@@ -341,19 +339,26 @@ private slots:
         QTest::addColumn<QString>("display");
 
         const QString gpu = "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\";
-        QTest::newRow("0") << 2 << 0 << gpu + "PeteSoft" << "gpuPeopsSoft114.dll"
+        QTest::newRow("0") << 2 << 0 << gpu + "PeteSoft"
+                           << "gpuPeopsSoft114.dll"
                            << "P.E.Op.S. Soft Driver 1.14";
-        QTest::newRow("1 shares the key of 0") << 2 << 1 << gpu + "PeteSoft" << "gpuPeopsSoft.dll"
+        QTest::newRow("1 shares the key of 0") << 2 << 1 << gpu + "PeteSoft"
+                                               << "gpuPeopsSoft.dll"
                                                << "P.E.Op.S. Soft Driver 1.17";
-        QTest::newRow("2") << 2 << 2 << gpu + "PeteD3D" << "gpuPeteD3D.dll"
+        QTest::newRow("2") << 2 << 2 << gpu + "PeteD3D"
+                           << "gpuPeteD3D.dll"
                            << "Pete's D3D Driver 1.76";
-        QTest::newRow("3 shares the key of 2") << 2 << 3 << gpu + "PeteD3D" << "gpuPeteDX6D3D.dll"
+        QTest::newRow("3 shares the key of 2") << 2 << 3 << gpu + "PeteD3D"
+                                               << "gpuPeteDX6D3D.dll"
                                                << "Pete's DX6 D3D Driver 1.76";
-        QTest::newRow("4") << 2 << 4 << gpu + "PeteTNT" << "gpuPeteOpenGL.dll"
+        QTest::newRow("4") << 2 << 4 << gpu + "PeteTNT"
+                           << "gpuPeteOpenGL.dll"
                            << "Pete's OpenGL Driver 1.76";
-        QTest::newRow("5") << 2 << 5 << gpu + "PeteOpenGL2" << "gpuPeteOpenGL2.dll"
+        QTest::newRow("5") << 2 << 5 << gpu + "PeteOpenGL2"
+                           << "gpuPeteOpenGL2.dll"
                            << "Pete's OpenGL2 Driver 2.8";
-        QTest::newRow("game 12, plugin 4") << 11 << 4 << gpu + "PeteTNT" << "gpuPeteOpenGL.dll"
+        QTest::newRow("game 12, plugin 4") << 11 << 4 << gpu + "PeteTNT"
+                                           << "gpuPeteOpenGL.dll"
                                            << "Pete's OpenGL Driver 1.76";
     }
 
@@ -406,12 +411,13 @@ private slots:
         click(form.Command3);
         const QString profile = QString::fromStdString(h.appFolder()) + "/config-jeux/jeux1.reg";
         const QString gpu = "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\";
-        QCOMPARE(toQ(h.log), (QStringList{"run regedit [/e] [" + profile + "] [" + gpu + "PeteSoft]",
-                                          "run regedit [/e] [" + profile + "] [" + gpu +
-                                              "PeteOpenGL2]"}));
+        QCOMPARE(toQ(h.log),
+                 (QStringList{"run regedit [/e] [" + profile + "] [" + gpu + "PeteSoft]",
+                              "run regedit [/e] [" + profile + "] [" + gpu + "PeteOpenGL2]"}));
         QCOMPARE(ReadIni("config_jeux", "pluginjeux1", h.catalogue(), ""),
                  std::string("gpuPeteOpenGL2.dll"));
-        QCOMPARE(ReadIni("config_jeux", "configjeux1", h.catalogue(), ""), std::string("jeux1.reg"));
+        QCOMPARE(ReadIni("config_jeux", "configjeux1", h.catalogue(), ""),
+                 std::string("jeux1.reg"));
         QCOMPARE(h.dialogs.messages.size(), size_t(2));
     }
 
@@ -421,14 +427,18 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("plugin never configured") << "never configured" << "Configurer";
+        QTest::newRow("plugin never configured") << "never configured"
+                                                 << "Configurer";
         QTest::newRow("profile file not writable") << "profile is a folder"
                                                    << "accessible en écriture";
         QTest::newRow("config-jeux cannot be made") << "config-jeux is a file"
                                                     << "n'a pas pu être créé";
-        QTest::newRow("regedit missing") << "no regedit" << "introuvable";
-        QTest::newRow("regedit does not end") << "timeout" << "à temps";
-        QTest::newRow("catalogue not writable") << "catalogue" << "catalogue";
+        QTest::newRow("regedit missing") << "no regedit"
+                                         << "introuvable";
+        QTest::newRow("regedit does not end") << "timeout"
+                                              << "à temps";
+        QTest::newRow("catalogue not writable") << "catalogue"
+                                                << "catalogue";
     }
 
     void saveFailures() {
@@ -438,11 +448,13 @@ private slots:
         const std::string app = h.appFolder();
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(app + "/config"));
         platform::RegistryStore registry(app + "/config/tovrin/registry");
-        const std::string key = "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteSoft";
+        const std::string key =
+            "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteSoft";
         if (failure != "never configured")
             QVERIFY(registry.setValue(key, "ResX", platform::RegValue::fromDword(800)));
         if (failure != "no regedit") fs::copy_file(TOVRIN_REGEDIT, app + "/regedit");
-        if (failure == "profile is a folder") fs::create_directories(app + "/config-jeux/jeux2.reg");
+        if (failure == "profile is a folder")
+            fs::create_directories(app + "/config-jeux/jeux2.reg");
         if (failure == "config-jeux is a file") writeFile(app + "/config-jeux", "");
         platform::PosixProcessRunner runner(app);
         if (failure == "timeout")

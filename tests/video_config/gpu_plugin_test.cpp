@@ -43,8 +43,10 @@ Choice shown(QWidget* dialog) {
 }
 
 void choose(QWidget* dialog, const Choice& c) {
-    if (c.resolution >= 0) dialog->findChild<QComboBox*>("resolution")->setCurrentIndex(c.resolution);
-    for (auto [name, wanted] : {std::pair{"fullScreen", c.fullScreen}, {"frameLimit", c.frameLimit}}) {
+    if (c.resolution >= 0)
+        dialog->findChild<QComboBox*>("resolution")->setCurrentIndex(c.resolution);
+    for (auto [name, wanted] :
+         {std::pair{"fullScreen", c.fullScreen}, {"frameLimit", c.frameLimit}}) {
         auto* box = dialog->findChild<QCheckBox*>(name);
         if (box->isChecked() != wanted) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
     }

@@ -26,7 +26,8 @@ using platform::RegValue;
 
 namespace {
 
-constexpr const char* kKey = "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2";
+constexpr const char* kKey =
+    "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2";
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -40,7 +41,8 @@ void configure(Form5& form, QString* resolutionShown, int resolution, bool fullS
         *resolutionShown = box->currentText();
         box->setCurrentIndex(resolution);
         auto* full = dialog->findChild<QCheckBox*>("fullScreen");
-        if (full->isChecked() != fullScreen) QTest::mouseClick(full, Qt::LeftButton, {}, QPoint(5, 5));
+        if (full->isChecked() != fullScreen)
+            QTest::mouseClick(full, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
     });
     QTest::mouseClick(form.Command2.widget(), Qt::LeftButton);
@@ -99,7 +101,8 @@ private slots:
         QVERIFY(fs::is_regular_file(app + "/config-jeux/jeux2.reg"));
         QCOMPARE(ReadIni("config_jeux", "pluginjeux2", h.catalogue(), ""),
                  std::string("gpuPeteOpenGL2.dll"));
-        QCOMPARE(ReadIni("config_jeux", "configjeux2", h.catalogue(), ""), std::string("jeux2.reg"));
+        QCOMPARE(ReadIni("config_jeux", "configjeux2", h.catalogue(), ""),
+                 std::string("jeux2.reg"));
 
         // The dialog shows the saved values again; change them after the save.
         configure(form, &shown, 0, false);

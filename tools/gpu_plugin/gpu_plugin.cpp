@@ -56,7 +56,8 @@ const tovrin::emulator::GpuPlugin* thisPlugin() {
 
 class SettingsDialog : public QDialog {
 public:
-    SettingsDialog(const tovrin::emulator::GpuPlugin& plugin, tovrin::platform::RegistryStore& store)
+    SettingsDialog(const tovrin::emulator::GpuPlugin& plugin,
+                   tovrin::platform::RegistryStore& store)
         : QDialog(QApplication::activeWindow()), plugin_(plugin), store_(store) {
         setWindowTitle(QString::fromUtf8(kTitle) + " : " + q(plugin.displayName));
         setModal(true);
@@ -65,12 +66,16 @@ public:
         resolution_->setObjectName("resolution");
         for (const Resolution& r : kResolutions)
             resolution_->addItem(QString("%1 × %2").arg(r.x).arg(r.y), QList<QVariant>{r.x, r.y});
-        fullScreen_ = new QCheckBox(QString::fromUtf8("&Plein écran"), this);
-        fullScreen_->setObjectName("fullScreen");
+        resolution_->setAccessibleName(QString::fromUtf8("Résolution"));
+        // Created in the order the keyboard goes through them, top to bottom.
         filtering_ = new QComboBox(this);
         filtering_->setObjectName("filtering");
+        filtering_->setAccessibleName(QString::fromUtf8("Filtrage des textures"));
         for (const char* name : kFilters) filtering_->addItem(QString::fromUtf8(name));
-        frameLimit_ = new QCheckBox(QString::fromUtf8("&Limiter le nombre d'images par seconde"), this);
+        fullScreen_ = new QCheckBox(QString::fromUtf8("&Plein écran"), this);
+        fullScreen_->setObjectName("fullScreen");
+        frameLimit_ =
+            new QCheckBox(QString::fromUtf8("&Limiter le nombre d'images par seconde"), this);
         frameLimit_->setObjectName("frameLimit");
 
         auto* form = new QFormLayout;
@@ -108,7 +113,8 @@ private:
         }
         resolution_->setCurrentIndex(row);
         fullScreen_->setChecked(s.fullScreen);
-        filtering_->setCurrentIndex(s.filtering < kFilters.size() ? static_cast<int>(s.filtering) : 0);
+        filtering_->setCurrentIndex(s.filtering < kFilters.size() ? static_cast<int>(s.filtering)
+                                                                  : 0);
         frameLimit_->setChecked(s.frameLimit);
     }
 
