@@ -172,6 +172,12 @@ void Form5::showPluginView(bool pluginView) {
     Combo1.setVisible(pluginView);
     for (ui::CommandButton* button : {&Command2, &Command4, &Command3})
         button->setVisible(pluginView);
+    // The control that had the focus may just have been hidden; keyboard users go on
+    // from the one that took its place.
+    if (pluginView)
+        Combo1.SetFocus();
+    else
+        List1.SetFocus();
 }
 
 void Form5::List1_DblClick() {

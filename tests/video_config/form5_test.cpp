@@ -221,6 +221,21 @@ private slots:
         QVERIFY(form.Visible());
     }
 
+    // Hiding the focused control must not leave the keyboard with nowhere to go.
+    void focusFollowsTheView() {
+        Form5Harness h;
+        writeFile(h.catalogue(), kGames);
+        Form5& form = h.open();
+        QVERIFY(QTest::qWaitForWindowActive(form.widget()));
+        QCOMPARE(QApplication::focusWidget(), form.List1.widget());
+        doubleClickRow(form, 1);
+        QCOMPARE(QApplication::focusWidget(), form.Combo1.widget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.Command2.widget());
+        click(form.Command4);
+        QCOMPARE(QApplication::focusWidget(), form.List1.widget());
+    }
+
     void doubleClickOnAnEmptyListStaysInTheList() {
         Form5Harness h;
         writeFile(h.catalogue(), "[nombre_de_jeux]\nnbr=0\n");
