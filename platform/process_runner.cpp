@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +12,7 @@
 #include <utility>
 
 #include "platform/program_lookup.h"
-
-extern char** environ;
+#include "platform/spawn_setup.h"
 
 namespace tovrin::platform {
 
@@ -23,38 +21,6 @@ namespace {
 // Enough for a tool's message; the rest is read and dropped so the tool never blocks.
 constexpr std::size_t kMaxErrorOutput = 4096;
 constexpr int kPollMs = 10;
-
-class SpawnActions {
-public:
-    SpawnActions(int errorWriteEnd) {
-        ::posix_spawn_file_actions_init(&actions_);
-        ::posix_spawnattr_init(&attributes_);
-        ::posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
-        ::posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0);
-        ::posix_spawn_file_actions_adddup2(&actions_, errorWriteEnd, 2);
-        ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
-        sigset_t signals;
-        sigemptyset(&signals);
-        ::posix_spawnattr_setsigmask(&attributes_, &signals);
-        sigfillset(&signals);
-        ::posix_spawnattr_setsigdefault(&attributes_, &signals);
-        ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    }
-    ~SpawnActions() {
-        ::posix_spawnattr_destroy(&attributes_);
-        ::posix_spawn_file_actions_destroy(&actions_);
-    }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-
-    int spawn(pid_t* pid, const char* path, char* const argv[]) const {
-        return ::posix_spawn(pid, path, &actions_, &attributes_, argv, environ);
-    }
-
-private:
-    posix_spawn_file_actions_t actions_;
-    posix_spawnattr_t attributes_;
-};
 
 // Reads what is there without waiting; false once the other end is closed.
 bool drain(int fd, std::string& out) {
@@ -97,9 +63,7 @@ RunResult PosixProcessRunner::run(const std::string& program, const std::vector<
 
     std::vector<std::string> arguments{program};
     arguments.insert(arguments.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = argvOf(arguments);
 
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -109,8 +73,9 @@ RunResult PosixProcessRunner::run(const std::string& program, const std::vector<
     pid_t pid = -1;
     int spawnError = 0;
     {
-        const SpawnActions actions(channel[1]);
-        spawnError = actions.spawn(&pid, lookup.path.c_str(), argv.data());
+        // In our session: a tool we wait for ends with us.
+        const SpawnSetup setup(false, channel[1]);
+        spawnError = setup.spawn(&pid, lookup.path.c_str(), argv.data());
     }
     ::close(channel[1]);
     if (spawnError != 0) {
