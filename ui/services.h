@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "ui/dialogs.h"
@@ -12,6 +14,7 @@ class Registry;
 class Sleeper;
 class PluginLoader;
 class ProcessRunner;
+class FileSearch;
 }  // namespace tovrin::platform
 
 namespace tovrin::ui {
@@ -32,6 +35,8 @@ struct Services {
     // The GPU plugins' libraries, and the outside tools whose outcome a window waits for.
     platform::PluginLoader& plugins;
     platform::ProcessRunner& runner;
+    // A new search control for each detection window; when unset, the real one.
+    std::function<std::unique_ptr<platform::FileSearch>()> makeFileSearch = {};
 };
 
 }  // namespace tovrin::ui
