@@ -84,7 +84,10 @@ int Form::frameTwips() const {
 
 void Form::setHeight(int outerTwips) {
     outerHeight_ = outerTwips;
-    window_->setFixedHeight(std::max(0, twipsToPixels(outerTwips - frameTwips())));
+    const int clientTwips = outerTwips - frameTwips();
+    window_->setFixedHeight(std::max(0, twipsToPixels(clientTwips)));
+    // Whatever starts below the new bottom edge is out of view, and out of reach.
+    for (Control* c : controls_) c->setCutOff(c->Top() >= clientTwips);
 }
 
 int Form::Height() const {
