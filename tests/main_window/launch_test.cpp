@@ -2,6 +2,7 @@
 // emulator that writes down what it was given and what it found in the registry.
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -40,9 +41,13 @@ class LaunchTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A "regedit" on PATH, as Wine installs one, that must never be the one started.
     void initTestCase() {
-        // The registry tool must come from the application folder or nowhere.
-        qputenv("PATH", "/usr/bin:/bin");
+        QVERIFY(pathFolder_.isValid());
+        const std::string planted = pathFolder_.filePath("regedit").toStdString();
+        testing::writeFile(planted, "#!/bin/sh\ntouch \"$0.ran\"\n");
+        fs::permissions(planted, fs::perms::owner_all);
+        qputenv("PATH", pathFolder_.path().toUtf8() + ":" + qgetenv("PATH"));
     }
 
     void run_data() {
@@ -57,7 +62,7 @@ private slots:
         const QString plain = "start $EMU [-nogui] [-loadiso] [$APP/CD/Final \"Fantasy\" VII.bin]";
         const QString regwrite =
             "regwrite HKCU\\Software\\epsxe\\config\\VideoPlugin=gpuPeteOpenGL2.dll REG_SZ";
-        const QString import = "start regedit [/s] [$APP/config-jeux/jeux1.reg]";
+        const QString import = "start $APP/regedit [/s] [$APP/config-jeux/jeux1.reg]";
         const QString pause = "sleep 400";
         const QString cannotStart = "Impossible de lancer l'émulateur";
 
@@ -164,7 +169,11 @@ private slots:
             seen.find("profile:\"TovrinProfile\"=\"jeux1\"") != std::string::npos;
         QCOMPARE(pluginSeen, ticked && failure != Failure::Registry);
         QCOMPARE(profileSeen, profileApplied);
+        QVERIFY(!QFile::exists(pathFolder_.filePath("regedit.ran")));
     }
+
+private:
+    QTemporaryDir pathFolder_;
 };
 
 QTEST_MAIN(LaunchTest)
