@@ -4,6 +4,7 @@
 #include <string>
 
 #include "main_window/form1.h"
+#include "main_window/frm_about.h"
 #include "setup_wizard/dialog.h"
 #include "tests/support/test_services.h"
 
@@ -20,6 +21,8 @@ struct Form1Harness : TestServices {
                        [this](ui::FormManager&) { return std::make_unique<Form1>(services); });
         forms.Register(ui::FormId::Dialog,
                        [this](ui::FormManager&) { return std::make_unique<Dialog>(services); });
+        forms.Register(ui::FormId::frmAbout,
+                       [this](ui::FormManager&) { return std::make_unique<frmAbout>(services); });
     }
     Form1& start() {
         forms.Show(ui::FormId::Form1);
