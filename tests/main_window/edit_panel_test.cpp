@@ -9,6 +9,7 @@
 
 #include "catalogue/module1.h"
 #include "tests/support/failing_writes.h"
+#include "tests/support/focus_chain.h"
 #include "tests/support/form1_harness.h"
 #include "tests/support/list_input.h"
 #include "tests/support/mouse_input.h"
@@ -36,18 +37,6 @@ std::string read(const testing::Form1Harness& h, const char* section, const std:
 std::vector<ui::Control*> panelControls(Form1& f) {
     return {&f.Image4, &f.Label1,   &f.Text1,  &f.Command4, &f.Label3,
             &f.Text2,  &f.Command5, &f.Label2, &f.Text3,    &f.Command6};
-}
-
-// The widgets Tab reaches from the "Config" button, in order.
-std::vector<QWidget*> tabChain(Form1& form) {
-    std::vector<QWidget*> chain;
-    QWidget* w = form.Command1.widget();
-    do {
-        if (w->isVisibleTo(form.widget()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
-            chain.push_back(w);
-        w = w->nextInFocusChain();
-    } while (w != form.Command1.widget());
-    return chain;
 }
 
 // Opens the panel the way a user does: a right click on the row, then the game menu.
@@ -85,12 +74,12 @@ private slots:
         testing::writeFile(h.catalogue(), kThreeGames);
         Form1& form = h.start();
         QVERIFY(panelClosed(form));
-        const auto closed = tabChain(form);
+        const auto closed = testing::tabChain(form.Command1.widget());
         for (ui::Control* c : panelControls(form))
             QVERIFY(std::find(closed.begin(), closed.end(), c->widget()) == closed.end());
 
         openPanelOn(form, 1);
-        const auto open = tabChain(form);
+        const auto open = testing::tabChain(form.Command1.widget());
         const std::vector<QWidget*> panelPart(open.end() - 6, open.end());
         QCOMPARE(panelPart,
                  (std::vector<QWidget*>{form.Text1.widget(), form.Command4.widget(),
