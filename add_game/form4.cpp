@@ -27,6 +27,9 @@ constexpr const char* kMsgTitle = "Tovrin.exe";
 
 constexpr const char* kArtBackground = ":/art/add_background.svg";
 constexpr const char* kBackgroundName = "Image de fond";
+// Two buttons read "Select": a screen reader says what each one chooses.
+constexpr const char* kSelectImageName = "Select (image CD)";
+constexpr const char* kSelectShotName = "Select (image pour ce jeu)";
 
 constexpr std::int16_t kLargestCount = 32767;
 
@@ -80,6 +83,8 @@ Form4::Form4(ui::Services& services)
     Text1.setAccessibleName(kLabel1);
     Text2.setAccessibleName(kLabel2);
     Text3.setAccessibleName(kLabel3);
+    Command1.setAccessibleName(kSelectImageName);
+    Command2.setAccessibleName(kSelectShotName);
     setTabOrder({&Text1, &Text2, &Command1, &Command2, &Command4, &Text3});
 
     Command1.onClick = [this] { Command1_Click(); };

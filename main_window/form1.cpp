@@ -43,6 +43,9 @@ constexpr const char* kMsgListNotRead =
 constexpr const char* kListName = "Liste des jeux";
 constexpr const char* kPreviewName = "Aperçu du jeu sélectionné, cliquer pour jouer";
 constexpr const char* kBackgroundName = "Image de fond";
+// Two buttons read "...": a screen reader says what each one chooses.
+constexpr const char* kBrowseImageName = "... (choisir l'image CD)";
+constexpr const char* kBrowseShotName = "... (choisir le screenshoot)";
 
 constexpr const char* kArtBackground = ":/art/main_background.svg";
 constexpr const char* kArtEditBackground = ":/art/edit_background.svg";
@@ -157,6 +160,8 @@ void Form1::layoutControls() {
     Text1.setAccessibleName(kLabel1);
     Text2.setAccessibleName(kLabel3);
     Text3.setAccessibleName(kLabel2);
+    Command4.setAccessibleName(kBrowseImageName);
+    Command5.setAccessibleName(kBrowseShotName);
 
     setTabOrder({&Command1, &List1, &Check1, &Command2, &Command3, &Text1, &Label1, &Command4,
                  &Label2, &Text2, &Text3, &Label3, &Command5, &Command6});

@@ -18,6 +18,7 @@ constexpr const char* kOk = "OK";
 
 constexpr const char* kArtBackground = ":/art/about_background.svg";
 constexpr const char* kBackgroundName = "Image de fond";
+constexpr const char* kLineName = "Séparateur";
 
 constexpr Color kThanksColor = Color::rgb(255, 192, 128);
 
@@ -39,6 +40,9 @@ frmAbout::frmAbout(ui::Services& services)
     Image1.Move(0, 0, 5655, 3495);
     Image1.LoadPicture(kArtBackground);
     Image1.setAccessibleName(kBackgroundName);
+
+    Line1.setAccessibleName(kLineName);
+    Line2.setAccessibleName(kLineName);
 
     lblTitle.Move(0, 0, 2565, 480);
     lblTitle.setFont({"MS Sans Serif", 9.75, true});

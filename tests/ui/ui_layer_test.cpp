@@ -18,6 +18,7 @@
 #include "ui/command_button.h"
 #include "ui/common_dialog.h"
 #include "ui/form.h"
+#include "ui/label.h"
 #include "ui/list_box.h"
 #include "ui/menu.h"
 #include "ui/picture.h"
@@ -290,6 +291,30 @@ private slots:
         QCOMPARE(std::get<0>(downs[0]), MouseButton::Right);
         list.clickAt(std::get<1>(downs[0]), std::get<2>(downs[0]));
         QCOMPARE(list.ListIndex(), 1);
+    }
+
+    // A caption longer than its box at this desktop's fonts is drawn smaller until all of
+    // it fits; one that fits keeps the font it was given.
+    void captionsFitTheirBoxes() {
+        forms->Show(FormId::Form2);
+        Form& form = *forms->Find(FormId::Form2);
+        Label longCaption(form, "Changer l'emplacement de l'image CD et bien plus encore");
+        Label shortCaption(form, "OK");
+        for (Label* label : {&longCaption, &shortCaption}) {
+            label->setFont({"MS Sans Serif", 9.75, false});
+            label->Move(0, 0, 2000, 255);
+        }
+        QCOMPARE(shortCaption.widget()->font().pointSizeF(), 9.75);
+        const QFont shrunk = longCaption.widget()->font();
+        QVERIFY(shrunk.pointSizeF() < 9.75);
+        const QRect box = longCaption.widget()->contentsRect();
+        const QRect needed =
+            QFontMetrics(shrunk).boundingRect(QRect(0, 0, box.width(), 10000), Qt::TextWordWrap,
+                                              QString::fromStdString(longCaption.Caption()));
+        QVERIFY(needed.height() <= box.height() || shrunk.pointSizeF() <= 6.5);
+
+        longCaption.setCaption("Court");
+        QCOMPARE(longCaption.widget()->font().pointSizeF(), 9.75);
     }
 
     void geometryIsInTwips() {
