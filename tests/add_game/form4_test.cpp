@@ -28,11 +28,6 @@ const Message kNotConfigured{"vous devez d'abord configurer le launcher!", ui::M
 const Message kAdded{"Le jeu à été rajouté,Relancer l'application une fois tout les jeux rajoutés",
                      ui::MsgIcon::None, "Tovrin.exe"};
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The add-a-game form over test services, with the main window and a stand-in wizard.
 struct Harness : testing::Form1Harness {
     Harness() {
@@ -164,7 +159,7 @@ private slots:
         fill(form, image.toStdString(), shot.toStdString(), name.toStdString());
         pressAdd(form);
         QCOMPARE(h.dialogs.messages, std::vector<Message>{kEmptyField});
-        QCOMPARE(readAll(h.catalogue()), catalogue);
+        QCOMPARE(testing::readFile(h.catalogue()), catalogue);
         QCOMPARE(form.Text3.Text(), name.toStdString());
         QVERIFY(form.Visible());
     }
@@ -193,7 +188,7 @@ private slots:
 
         if (added == 0) {
             QCOMPARE(h.dialogs.messages, std::vector<Message>{kNotConfigured});
-            QCOMPARE(readAll(h.catalogue()), catalogue.toStdString());
+            QCOMPARE(testing::readFile(h.catalogue()), catalogue.toStdString());
             QVERIFY(h.forms.Find(FormId::Form2) && h.forms.Find(FormId::Form2)->Visible());
             QVERIFY(h.forms.IsLoaded(FormId::Form4));
             QVERIFY(!form.Visible());
@@ -223,7 +218,7 @@ private slots:
         Form4& form = h.open("[nombre_de_jeux]\nnbr=0\n");
         fill(form, "/cd/a.bin", "/shots/a.jpg", "A");
         pressAdd(form);
-        QCOMPARE(readAll(h.catalogue()),
+        QCOMPARE(testing::readFile(h.catalogue()),
                  std::string("[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=A\n[image]\n"
                              "image1=/shots/a.jpg\n[jeux]\njeux1=/cd/a.bin\n"));
     }
@@ -239,7 +234,7 @@ private slots:
             testing::FailingWrites blocked;
             pressAdd(form);
         }
-        QCOMPARE(readAll(h.catalogue()), catalogue);
+        QCOMPARE(testing::readFile(h.catalogue()), catalogue);
         QCOMPARE(h.dialogs.messages.size(), size_t(1));
         const auto& message = h.dialogs.messages[0];
         QCOMPARE(message.icon, ui::MsgIcon::Critical);

@@ -25,11 +25,6 @@ const std::string kThreeGames =
     "[jeux]\njeux1=/cd/tekken.bin\njeux2=/cd/ape.bin\njeux3=/cd/vagrant.bin\n"
     "[image]\nimage1=/shots/tekken.jpg\nimage3=/shots/vagrant.jpg\n";
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string read(const testing::Form1Harness& h, const char* section, const std::string& key) {
     return ReadIni(section, key, h.catalogue(), "<absent>");
 }
@@ -220,7 +215,7 @@ private slots:
             testing::FailingWrites blocked;
             QTest::mouseClick(form.Command6.widget(), Qt::LeftButton);
         }
-        QCOMPARE(readAll(h.catalogue()), kThreeGames);
+        QCOMPARE(testing::readFile(h.catalogue()), kThreeGames);
         QCOMPARE(h.dialogs.messages.size(), size_t(1));
         const auto& message = h.dialogs.messages[0];
         QCOMPARE(message.icon, ui::MsgIcon::Critical);

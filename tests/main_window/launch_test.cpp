@@ -19,11 +19,6 @@ namespace {
 
 enum class Failure { None, Registry, ImportTool, Emulator };
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 QStringList substituted(QStringList lines, const QString& app, const QString& emulator) {
     for (QString& line : lines) line.replace("$APP", app).replace("$EMU", emulator);
     return lines;
@@ -159,7 +154,7 @@ private slots:
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString::fromStdString(emulatorLog)), 10000);
-        const std::string seen = readAll(emulatorLog);
+        const std::string seen = testing::readFile(emulatorLog);
         const std::string args =
             "arg:-nogui\narg:-loadiso\narg:" + app + "/CD/Final \"Fantasy\" VII.bin\n";
         QVERIFY2(seen.rfind(args, 0) == 0, seen.c_str());

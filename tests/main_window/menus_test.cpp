@@ -44,11 +44,6 @@ struct MenuHarness : testing::Form1Harness {
     }
 };
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Sets PATH for one test and puts it back afterwards.
 class PathFor {
 public:
@@ -146,12 +141,12 @@ private slots:
         form.m_about.qtAction()->trigger();
         form.m_modifier.qtAction()->trigger();
         form.Text3.setText("jamais enregistré");
-        const std::string before = readAll(h.catalogue());
+        const std::string before = testing::readFile(h.catalogue());
         h.log.clear();
         form.m_quit.qtAction()->trigger();
         QVERIFY(h.ended);
         QVERIFY(h.dialogs.messages.empty());
-        QCOMPARE(readAll(h.catalogue()), before);
+        QCOMPARE(testing::readFile(h.catalogue()), before);
         for (FormId id : {FormId::Form1, FormId::frmAbout}) QVERIFY(!h.shown(id));
     }
 
@@ -194,7 +189,7 @@ private slots:
             return;
         }
         QVERIFY(h.dialogs.messages.empty());
-        QTRY_COMPARE(readAll(report), std::string("psx.hlp\n"));
+        QTRY_COMPARE(testing::readFile(report), std::string("psx.hlp\n"));
     }
 
     void aboutBoxShowsItsControls() {
