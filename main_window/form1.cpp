@@ -329,13 +329,26 @@ void Form1::Command5_Click() {
 void Form1::Command6_Click() {
     const int n = List1.ListIndex() + 1;
     const std::string file = catalogue();
+    struct Value {
+        const char* section;
+        std::string key, text, before;
+    };
+    Value values[] = {{layout::kSectionJeux, layout::jeuxKey(n), Text1.Text(), {}},
+                      {layout::kSectionImage, layout::imageKey(n), Text2.Text(), {}},
+                      {layout::kSectionNom, layout::nomKey(n), Text3.Text(), {}}};
     {
         // The three values are stored together or not at all; the panel keeps them for
         // another try when the file cannot take them.
         IniWriteBurst burst;
-        bool stored = WriteIni(layout::kSectionJeux, layout::jeuxKey(n), Text1.Text(), file);
-        stored = WriteIni(layout::kSectionImage, layout::imageKey(n), Text2.Text(), file) && stored;
-        stored = WriteIni(layout::kSectionNom, layout::nomKey(n), Text3.Text(), file) && stored;
+        bool stored = true;
+        for (Value& v : values) {
+            v.before = ReadIni(v.section, v.key, file, "");
+            stored = WriteIni(v.section, v.key, v.text, file) && stored;
+        }
+        // A value the file cannot hold (a line break in a file name) takes the others
+        // back with it.
+        if (!stored)
+            for (const Value& v : values) WriteIni(v.section, v.key, v.before, file);
         if (!burst.commit() || !stored) {
             services_.dialogs.MsgBox(std::string(kMsgEditNotStored) + " : le fichier « " + file +
                                          " » n'a pas pu être écrit (lecture seule, disque plein "

@@ -229,6 +229,23 @@ private slots:
         QVERIFY(panelClosed(form));
     }
 
+    // A file name the catalogue cannot hold is refused with the others: none of the three
+    // values is stored.
+    void refusedValueStoresNoneOfTheThree() {
+        testing::Form1Harness h;
+        testing::writeFile(h.catalogue(), kThreeGames);
+        Form1& form = h.start();
+        openPanelOn(form, 0);
+        h.dialogs.fileAnswers = {std::string("/shots/deux\nlignes.jpg")};
+        QTest::mouseClick(form.Command5.widget(), Qt::LeftButton);
+        form.Text3.setText("Tekken 3 (FR)");
+        QTest::mouseClick(form.Command6.widget(), Qt::LeftButton);
+        QCOMPARE(read(h, "nom", "nom1"), std::string("Tekken 3"));
+        QCOMPARE(read(h, "image", "image1"), std::string("/shots/tekken.jpg"));
+        QCOMPARE(h.dialogs.messages.size(), size_t(1));
+        QVERIFY(panelOpen(form));
+    }
+
     // The count went bad while the panel was open: the values are stored, the panel
     // closes, the list keeps its rows and the user is told why it was not refreshed.
     void unreadableCountAfterOk() {
