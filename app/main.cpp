@@ -12,6 +12,8 @@
 #include "platform/registry.h"
 #include "platform/sleeper.h"
 #include "setup_wizard/dialog.h"
+#include "setup_wizard/form2.h"
+#include "setup_wizard/form3.h"
 #include "ui/form_manager.h"
 #include "ui/qt_dialogs.h"
 #include "ui/services.h"
@@ -39,6 +41,10 @@ int main(int argc, char** argv) {
                    [&](ui::FormManager&) { return std::make_unique<Form1>(services); });
     forms.Register(ui::FormId::Dialog,
                    [&](ui::FormManager&) { return std::make_unique<Dialog>(services); });
+    forms.Register(ui::FormId::Form2,
+                   [&](ui::FormManager&) { return std::make_unique<Form2>(services); });
+    forms.Register(ui::FormId::Form3,
+                   [&](ui::FormManager&) { return std::make_unique<Form3>(services); });
     forms.Register(ui::FormId::Form4,
                    [&](ui::FormManager&) { return std::make_unique<Form4>(services); });
     forms.Register(ui::FormId::frmAbout,
