@@ -7,7 +7,9 @@
 #include "main_window/form1.h"
 #include "main_window/frm_about.h"
 #include "platform/app_location.h"
+#include "platform/plugin_loader.h"
 #include "platform/process_killer.h"
+#include "platform/process_runner.h"
 #include "platform/process_starter.h"
 #include "platform/registry.h"
 #include "platform/sleeper.h"
@@ -17,6 +19,7 @@
 #include "ui/form_manager.h"
 #include "ui/qt_dialogs.h"
 #include "ui/services.h"
+#include "video_config/form5.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -33,8 +36,10 @@ int main(int argc, char** argv) {
     platform::PosixProcessKiller killer;
     platform::RegistryStore registry;
     platform::RealSleeper sleeper;
-    ui::Services services{dialogs,  forms,   starter,         killer,
-                          registry, sleeper, location.folder, location.baseName};
+    platform::DlopenPluginLoader plugins(location.folder);
+    platform::PosixProcessRunner runner(location.folder);
+    ui::Services services{dialogs, forms,           starter,           killer,  registry,
+                          sleeper, location.folder, location.baseName, plugins, runner};
 
     forms.onEnd = [] { QApplication::quit(); };
     forms.Register(ui::FormId::Form1,
@@ -45,6 +50,8 @@ int main(int argc, char** argv) {
                    [&](ui::FormManager&) { return std::make_unique<Form2>(services); });
     forms.Register(ui::FormId::Form3,
                    [&](ui::FormManager&) { return std::make_unique<Form3>(services); });
+    forms.Register(ui::FormId::Form5,
+                   [&](ui::FormManager&) { return std::make_unique<Form5>(services); });
     forms.Register(ui::FormId::Form4,
                    [&](ui::FormManager&) { return std::make_unique<Form4>(services); });
     forms.Register(ui::FormId::frmAbout,

@@ -12,6 +12,8 @@ class ProcessStarter;
 class ProcessKiller;
 class Registry;
 class Sleeper;
+class PluginLoader;
+class ProcessRunner;
 class FileSearch;
 }  // namespace tovrin::platform
 
@@ -30,6 +32,9 @@ struct Services {
     // catalogue and the video profiles live beside the program.
     std::string appFolder;
     std::string programBaseName;
+    // The GPU plugins' libraries, and the outside tools whose outcome a window waits for.
+    platform::PluginLoader& plugins;
+    platform::ProcessRunner& runner;
     // A new search control for each detection window; when unset, the real one.
     std::function<std::unique_ptr<platform::FileSearch>()> makeFileSearch = {};
 };
