@@ -16,6 +16,7 @@
 #include "catalogue/catalogue_layout.h"
 #include "platform/file_search.h"
 #include "tests/support/form1_harness.h"
+#include "tests/support/scripted_search.h"
 
 namespace {
 
@@ -92,6 +93,48 @@ void BM_PlainWalkThenOneWrite(benchmark::State& state) {
     fs::remove(file);
 }
 
+// The search's own walk, without the window or the catalogue.
+void BM_SearchWalkOnly(benchmark::State& state) {
+    const std::string root = tree().root.string();
+    const auto patterns =
+        tovrin::platform::splitPatterns(tovrin::platform::FileSearch::kImagePatterns);
+    for (auto _ : state) {
+        std::vector<std::string> paths;
+        tovrin::platform::walkMatches(root, patterns,
+                                      [&](const std::string& f, const std::string& n) {
+                                          paths.push_back(f + n);
+                                          return true;
+                                      });
+        if (paths.size() != std::size_t(kImages)) state.SkipWithError("wrong count");
+    }
+}
+
+// The detection window's share alone: 30,000 matches handed over by a scripted search.
+void BM_DetectionHandlersOnly(benchmark::State& state) {
+    const std::string root = tree().root.string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tovrin::testing::Form1Harness h;
+        tovrin::testing::ScriptedFileSearch* search = nullptr;
+        h.services.makeFileSearch = [&] {
+            auto s = std::make_unique<tovrin::testing::ScriptedFileSearch>();
+            search = s.get();
+            return s;
+        };
+        tovrin::testing::writeFile(
+            h.catalogue(), "[config]\nconfig=0\n[exe]\nexe=/emu\n[isos]\ndir=" + root + "\n");
+        h.forms.Show(tovrin::ui::FormId::Form3);
+        state.ResumeTiming();
+        for (int i = 0; i < kImages; ++i)
+            search->find(root + "/Collection 1/Jeu 2/", "piste " + std::to_string(i) + ".bin");
+        search->finish();
+        state.PauseTiming();
+        h.forms.Unload(tovrin::ui::FormId::Form3);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 void BM_Detection(benchmark::State& state) {
     const std::string root = tree().root.string();
     double firstListedMs = 0;
@@ -126,6 +169,8 @@ void BM_Detection(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PlainWalkThenOneWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchWalkOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DetectionHandlersOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Detection)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {

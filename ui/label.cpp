@@ -41,10 +41,21 @@ public:
         fitting_ = false;
     }
 
+    // A caption that changes many times a second (a counter) is measured once, when it
+    // is next drawn, not at every change.
+    void fitLater() {
+        pending_ = true;
+        label_->update();
+    }
+
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::FontChange && !fitting_) designed_.reset();
-        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) fit();
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
+            (event->type() == QEvent::Paint && pending_)) {
+            pending_ = false;
+            fit();
+        }
         return false;
     }
 
@@ -53,6 +64,7 @@ private:
     QLabel* label_;
     std::optional<QFont> designed_;
     bool fitting_ = false;
+    bool pending_ = false;
 };
 
 }  // namespace
@@ -72,7 +84,7 @@ std::string Label::Caption() const {
 }
 void Label::setCaption(const std::string& caption) {
     label(widget())->setText(toQ(caption));
-    static_cast<CaptionFit*>(fit_)->fit();
+    static_cast<CaptionFit*>(fit_)->fitLater();
 }
 void Label::setTransparent(bool transparent) {
     widget()->setAutoFillBackground(!transparent);

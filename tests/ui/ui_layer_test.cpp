@@ -314,6 +314,7 @@ private slots:
         QVERIFY(needed.height() <= box.height() || shrunk.pointSizeF() <= 6.5);
 
         longCaption.setCaption("Court");
+        longCaption.widget()->repaint();
         QCOMPARE(longCaption.widget()->font().pointSizeF(), 9.75);
     }
 
