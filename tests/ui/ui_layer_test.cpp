@@ -313,9 +313,9 @@ private slots:
                                               QString::fromStdString(longCaption.Caption()));
         QVERIFY(needed.height() <= box.height() || shrunk.pointSizeF() <= 6.5);
 
+        // Fitted when next drawn.
         longCaption.setCaption("Court");
-        longCaption.widget()->repaint();
-        QCOMPARE(longCaption.widget()->font().pointSizeF(), 9.75);
+        QTRY_COMPARE(longCaption.widget()->font().pointSizeF(), 9.75);
     }
 
     void geometryIsInTwips() {
