@@ -16,10 +16,11 @@ namespace {
 
 constexpr const char* kDecorativeProperty = "tovrinDecorative";
 
-// Says nothing and tells the reader it is not there, while Qt keeps drawing it.
+// Says nothing and tells the reader it is not there, while Qt keeps drawing it. A filler
+// without a name is what readers expect of a mere shape.
 class DecorationAccessible final : public QAccessibleWidget {
 public:
-    explicit DecorationAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::NoRole) {}
+    explicit DecorationAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
     QString text(QAccessible::Text) const override { return {}; }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();

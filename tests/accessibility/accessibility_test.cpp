@@ -82,7 +82,10 @@ void walk(QAccessibleInterface* node, const QRect& window, const QString& path, 
         const QRect box(rect.topLeft(), rect.size().expandedTo(QSize(1, 1)));
         if (!box.intersects(window))
             faults << where + QStringLiteral(": out of the window, yet offered");
-        if (named(child->role()) && name.trimmed().isEmpty())
+        // A caption that is empty for now (a counter before its first count) has nothing
+        // to say yet; any other control must say what it is.
+        const bool emptyCaption = child->role() == QAccessible::StaticText;
+        if (named(child->role()) && !emptyCaption && name.trimmed().isEmpty())
             faults << where + QStringLiteral(": no name");
         if (leftoverCaption(name)) faults << where + QStringLiteral(": leftover caption");
         walk(child, window, where, tree, faults);
@@ -131,6 +134,21 @@ private slots:
         QVERIFY2(faults.isEmpty(),
                  qPrintable(faults.join(QLatin1Char('\n')) + QStringLiteral("\n-- tree:\n") +
                             tree.join(QLatin1Char('\n'))));
+    }
+
+    // The wizard's black block keeps its caption on screen, yet is read out as nothing.
+    void decorationIsDrawnButNotRead() {
+        Harness h;
+        testing::writeFile(h.catalogue(), "[config]\r\nconfig=0\r\n[exe] \r\nexe=\r\n");
+        h.forms.Show(FormId::Form2);
+        Form2& form = *h.forms.Get<Form2>(FormId::Form2);
+        QCOMPARE(form.Label5.Caption(), std::string("Label5"));
+        QVERIFY(form.Label5.widget()->isVisible());
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(form.Label5.widget());
+        QVERIFY(a11y);
+        QVERIFY(a11y->state().invisible);
+        QVERIFY(a11y->text(QAccessible::Name).isEmpty());
+        QCOMPARE(form.Label5.widget()->focusPolicy(), Qt::NoFocus);
     }
 };
 

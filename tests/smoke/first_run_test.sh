@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real program in a private X server as a new player would, with the mouse and
 # the keyboard: from the catalogue the help describes, through the setup wizard (emulator,
-# folder, detection, naming; Qt's own file dialog in French), to a restart that lists the games and starts one of them.
+# folder, detection, naming; Qt's own file dialog in French), to a restart that lists the
+# games and starts one of them.
 # Usage: first_run_test.sh TOVRIN_BINARY REGEDIT_BINARY FAKE_EMULATOR SCREENSHOT.png
 set -euo pipefail
 binary=$1
