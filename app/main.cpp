@@ -18,6 +18,7 @@
 #include "setup_wizard/form3.h"
 #include "ui/form_manager.h"
 #include "ui/qt_dialogs.h"
+#include "ui/qt_translations.h"
 #include "ui/services.h"
 #include "video_config/form5.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
 
     using namespace tovrin;
     const platform::AppLocation location = platform::currentApplication();
+    ui::installFrenchQtTranslations(location.folder);
     ui::QtDialogs dialogs;
     ui::FormManager forms;
     platform::PosixProcessStarter starter(location.folder);

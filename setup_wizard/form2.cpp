@@ -90,6 +90,7 @@ void Form2::layoutControls() {
     Label5.Move(1320, 3960, 855, 1095);
     Label5.setTransparent(false);
     Label5.setBackColor(Color::system(SystemColor::WindowText));
+    Label5.setDecorative();
 
     Text1.setLocked(true);
     Text2.setLocked(true);

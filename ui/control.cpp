@@ -1,5 +1,7 @@
 #include "ui/control.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QPalette>
 #include <QWidget>
@@ -9,6 +11,32 @@
 #include "ui/twips.h"
 
 namespace tovrin::ui {
+
+namespace {
+
+constexpr const char* kDecorativeProperty = "tovrinDecorative";
+
+// Says nothing and tells the reader it is not there, while Qt keeps drawing it. A filler
+// without a name is what readers expect of a mere shape.
+class DecorationAccessible final : public QAccessibleWidget {
+public:
+    explicit DecorationAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        s.focusable = false;
+        return s;
+    }
+};
+
+QAccessibleInterface* decorationFactory(const QString&, QObject* object) {
+    if (object && object->isWidgetType() && object->property(kDecorativeProperty).toBool())
+        return new DecorationAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+}  // namespace
 
 Control::Control(Form& owner, QWidget* widget) : widget_(widget) {
     widget_->setParent(owner.widget());
@@ -27,6 +55,9 @@ void Control::Move(int left, int top, int width, int height) {
     height_ = height;
     widget_->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
                          twipsToPixels(height));
+    const QWidget* window = widget_->parentWidget();
+    beyondRightEdge_ = window && widget_->x() >= window->width();
+    applyVisibility();
 }
 
 int Control::Left() const {
@@ -54,7 +85,7 @@ void Control::setCutOff(bool cutOff) {
     applyVisibility();
 }
 void Control::applyVisibility() {
-    widget_->setVisible(visible_ && !cutOff_);
+    widget_->setVisible(visible_ && !cutOff_ && !beyondRightEdge_);
 }
 bool Control::Enabled() const {
     return widget_->isEnabled();
@@ -90,6 +121,20 @@ void Control::setTabStop(bool stop) {
 
 void Control::setAccessibleName(const std::string& name) {
     widget_->setAccessibleName(toQ(name));
+}
+
+void Control::setDecorative() {
+    static const bool installed = [] {
+        QAccessible::installFactory(decorationFactory);
+        return true;
+    }();
+    (void)installed;
+    widget_->setProperty(kDecorativeProperty, true);
+    widget_->setFocusPolicy(Qt::NoFocus);
+    // Qt made the label's reader interface while building it; drop it so the next
+    // question goes through the factory above.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget_))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void Control::SetFocus() {

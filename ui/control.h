@@ -38,6 +38,9 @@ public:
     // Pictures and decorations take no keyboard focus.
     void setTabStop(bool stop);
     void setAccessibleName(const std::string& name);
+    // Drawn as it is, but a screen reader skips it: a piece of the window's decoration
+    // whose caption means nothing to a player.
+    void setDecorative();
     void SetFocus();
 
     // The Qt widget behind the control, for the Qt implementation and for tests that
@@ -53,6 +56,8 @@ private:
     QWidget* widget_;
     bool visible_ = true;
     bool cutOff_ = false;
+    // Placed wholly right of the window's edge: drawn nowhere, so offered to no one.
+    bool beyondRightEdge_ = false;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
 

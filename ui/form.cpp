@@ -75,6 +75,8 @@ void Form::setCaption(const std::string& caption) {
 
 void Form::setClientSize(int widthTwips, int heightTwips) {
     window_->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+    // A control placed before the window had its size learns now whether it lies in it.
+    for (Control* c : controls_) c->Move(c->Left(), c->Top(), c->Width(), c->Height());
 }
 
 int Form::frameTwips() const {

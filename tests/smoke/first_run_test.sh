@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real program in a private X server as a new player would, with the mouse and
 # the keyboard: from the catalogue the help describes, through the setup wizard (emulator,
-# folder, detection, naming), to a restart that lists the games and starts one of them.
+# folder, detection, naming; Qt's own file dialog in French), to a restart that lists the
+# games and starts one of them.
 # Usage: first_run_test.sh TOVRIN_BINARY REGEDIT_BINARY FAKE_EMULATOR SCREENSHOT.png
 set -euo pipefail
 binary=$1
@@ -107,7 +108,7 @@ wait_for "the wizard" window ' ' 620
 wizard=$(window ' ' 620)
 
 click "$wizard" 400 116
-choose Open "$work/emu/epsxe"
+choose Ouvrir "$work/emu/epsxe"
 wait_for "the emulator stored" catalogue_has "exe=$work/emu/epsxe"
 click "$wizard" 368 212
 choose "Choisir un répertoire" "$work/games"
@@ -125,7 +126,7 @@ for name in "Crash Bandicoot" "Tekken 3"; do
     click "$detection" 296 420  # the name box
     xdotool type --delay 10 "$name"
     click "$detection" 524 460  # Select
-    choose Open "$work/shot.jpg"
+    choose Ouvrir "$work/shot.jpg"
     # A click just as the modal dialog goes can be lost: press until the game is stored.
     for _ in $(seq 1 10); do
         sleep 0.3
