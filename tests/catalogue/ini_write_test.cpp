@@ -71,8 +71,21 @@ const EditCase kEditCases[] = {
      "[config]\nconfig=0\n[isos]\ndir=\n[exe] \nexe=/x\n", "/x"},
     {"EmptyValue", "[a]\nk=1\n", "a", "k", "", "[a]\nk=\n", ""},
     {"SameValueLeavesFile", "[a]\r\nk=1", "a", "k", "1", "[a]\r\nk=1", "1"},
+    {"LoneCrLinesEdited", "[a]\rk=1\r[b]\rk=2", "a", "k", "3", "[a]\rk=3\r[b]\rk=2", "3"},
+    {"NewSectionAfterLoneCrLastLine", "[a]\rk=1\r", "b", "k", "v", "[a]\rk=1\r[b]\rk=v\r", "v"},
+    {"NewKeyAfterLoneCrLine", "[a]\r\nk=1\r[b]\nj=2\n", "a", "n", "v",
+     "[a]\r\nk=1\rn=v\r\n[b]\nj=2\n", "v"},
+    {"Utf16WrittenBackInUtf16", test::utf16Le(u"[nom]\r\nnom1=Ancien\r\nnom2=\U0001F3AE\r\n"),
+     "nom", "nom1", "Trouvées",
+     test::utf16Le(u"[nom]\r\nnom1=Trouv\u00e9es\r\nnom2=\U0001F3AE\r\n"), "Trouvées"},
+    {"Utf16NewSection", test::utf16Le(u"[a]\r\nk=1"), "b", "k", "v",
+     test::utf16Le(u"[a]\r\nk=1\r\n[b]\r\nk=v\r\n"), "v"},
+    {"Utf16SectionRemoved", test::utf16Le(u"[a]\r\nk=1\r\n[b]\r\nk=2\r\n"), "a", "k", std::nullopt,
+     test::utf16Le(u"[b]\r\nk=2\r\n"), "<none>"},
     {"RemoveSectionUpToNextHeader", "[a]\nk=1\n[b]\nk=2\n; about c\n\n[c]\nk=3\n", "b", "k",
-     std::nullopt, "[a]\nk=1\n[c]\nk=3\n", "<none>"},
+     std::nullopt, "[a]\nk=1\n; about c\n[c]\nk=3\n", "<none>"},
+    {"RemoveSectionKeepsItsComments", "[a]\n;mes notes\nk=1\n\t; indented\r\njunk\n[b]\nk=2\n", "a",
+     "k", std::nullopt, ";mes notes\n\t; indented\r\n[b]\nk=2\n", "<none>"},
     {"RemoveFirstOfDuplicateSections", "[a]\nk=1\n[b]\n[A]\nk=2\n", "a", "k", std::nullopt,
      "[b]\n[A]\nk=2\n", "2"},
     {"RemoveLastSection", "[a]\nk=1\r\n[b]\nk=2", "b", "k", std::nullopt, "[a]\nk=1\r\n", "<none>"},
@@ -187,6 +200,59 @@ TEST_P(IniUnstorable, IsRefusedAndLeavesTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniUnstorable, testing::ValuesIn(kUnstorable),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Writing these would change bytes that were never part of the edit.
+struct Utf16RefusalCase {
+    const char* name;
+    std::string content;
+    const char* value;
+};
+
+void PrintTo(const Utf16RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const Utf16RefusalCase kUtf16Refusals[] = {
+    {"OddLastByte", test::utf16Le(u"[a]\r\nk=1\r\n") + 'x', "2"},
+    {"LoneSurrogate", test::utf16Le(u"[a]\r\nk=1\r\nz=\xD800\r\n"), "2"},
+    {"ValueNotText", test::utf16Le(u"[a]\r\nk=1\r\n"), "caf\xE9"},
+};
+
+class IniUtf16Refusal : public testing::TestWithParam<Utf16RefusalCase> {};
+
+TEST_P(IniUtf16Refusal, LeavesTheFileAsItWas) {
+    const Utf16RefusalCase& c = GetParam();
+    const test::TempFolder folder;
+    const std::string file = folder.file("Tovrin.ini");
+    test::writeBytes(file, c.content);
+    EXPECT_FALSE(WriteIni("a", "k", c.value, file));
+    {
+        // Refused at once, or when the burst stores.
+        IniWriteBurst burst;
+        const bool accepted = WriteIni("a", "k", c.value, file);
+        EXPECT_FALSE(accepted && burst.commit());
+    }
+    EXPECT_EQ(test::readBytes(file), c.content);
+    EXPECT_EQ(ReadIni("a", "k", file, ""), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniUtf16Refusal, testing::ValuesIn(kUtf16Refusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A burst's writes were accepted into an ordinary file that another program
+// then saved as UTF-16: a value that is no text cannot go into it any more.
+TEST(IniUtf16Refusal, BurstOverAFileThatTurnedUtf16) {
+    const test::TempFolder folder;
+    const std::string file = folder.file("Tovrin.ini");
+    test::writeBytes(file, "[a]\nk=1\n");
+    IniWriteBurst burst;
+    ASSERT_TRUE(WriteIni("a", "k", "caf\xE9", file));
+    const std::string saved = test::utf16Le(u"[a]\r\nk=2\r\n");
+    test::replaceBytes(file, saved);
+    EXPECT_FALSE(burst.commit());
+    EXPECT_EQ(test::readBytes(file), saved);
+    EXPECT_EQ(ReadIni("a", "k", file, ""), "2");
+}
 
 TEST(IniWriteFailure, MissingFolderStoresNothing) {
     const test::TempFolder folder;
