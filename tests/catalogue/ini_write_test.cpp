@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -306,6 +307,45 @@ TEST(IniWriteFailure, DiskFullLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(test::readBytes(file), before);
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"Tovrin.ini"});
+}
+
+// A catalogue the user may write, in a folder they may not (so no temporary
+// file can be made beside it): still updated, in place. Run as "nobody" in a
+// child when the tests run as root, whom no permission stops.
+TEST(IniWrite, FolderTakingNoNewFileStillUpdatesTheCatalogue) {
+    const test::TempFolder base;
+    const std::string folder = base.file("app");
+    std::filesystem::create_directory(folder);
+    const std::string file = folder + "/Tovrin.ini";
+    test::writeBytes(file, "[nom]\r\nnom1=Crash\r\n[image]\r\nimage1=a.jpg\r\n");
+    ASSERT_EQ(::chmod(base.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(2);
+        }
+        bool ok =
+            WriteIni("nom", "nom1", "Crash Bandicoot", file) && RemoveIniSection("image", file);
+        {
+            IniWriteBurst burst;
+            WriteIni("nom", "nom2", "Spyro", file);
+            ok = burst.commit() && ok;
+        }
+        ok = ok && ReadIni("nom", "nom1", file, "") == "Crash Bandicoot";
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::readBytes(file), "[nom]\r\nnom1=Crash Bandicoot\r\nnom2=Spyro\r\n");
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"Tovrin.ini"});
 }
 
 }  // namespace
