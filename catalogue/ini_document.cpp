@@ -183,7 +183,15 @@ IniDocument::LineIt IniDocument::insertAfter(LineIt position, std::string text) 
     // The last line of a file may lack its line break; it needs one now that
     // another line follows it.
     if (position->end == LineEnd::kNone) position->end = newLineEnd_;
-    return lines_.insert(std::next(position), Line{std::move(text), newLineEnd_});
+    const LineIt next = std::next(position);
+    LineEnd end = newLineEnd_;
+    // A lone CR just before an empty LF line would read back as one CR LF,
+    // and the empty line would be gone.
+    if (end == LineEnd::kCr && next != lines_.end() && next->text.empty() &&
+        next->end == LineEnd::kLf) {
+        end = LineEnd::kCrLf;
+    }
+    return lines_.insert(next, Line{std::move(text), end});
 }
 
 void IniDocument::appendSection(std::string_view section, std::string_view key,

@@ -114,8 +114,14 @@ pid_t writerOf(std::string_view name, std::string_view prefix) {
 void removeStaleTemporaries(const fs::path& file) {
     static std::mutex mutex;
     static std::set<fs::path> cleaned;
+    static pid_t cleaner = 0;
     {
         const std::lock_guard guard(mutex);
+        // A forked child is a writer of its own, whose parent may die first.
+        if (cleaner != ::getpid()) {
+            cleaned.clear();
+            cleaner = ::getpid();
+        }
         if (!cleaned.insert(file).second) return;
     }
     const fs::path folder = folderOf(file);

@@ -16,4 +16,5 @@ tovrin_install_deps() {
 
 TOVRIN_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev fonts-dejavu-core fonts-dejavu-extra)
-TOVRIN_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick)
+TOVRIN_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick
+  clang libclang-rt-14-dev)

@@ -76,6 +76,8 @@ const EditCase kEditCases[] = {
     {"NewSectionAfterLoneCrLastLine", "[a]\rk=1\r", "b", "k", "v", "[a]\rk=1\r[b]\rk=v\r", "v"},
     {"NewKeyAfterLoneCrLine", "[a]\r\nk=1\r[b]\nj=2\n", "a", "n", "v",
      "[a]\r\nk=1\rn=v\r\n[b]\nj=2\n", "v"},
+    {"NewLineAfterLoneCrKeepsTheEmptyLineAfterIt", "[a]\rk=1\n\n[b]\n", "a", "n", "v",
+     "[a]\rk=1\nn=v\r\n\n[b]\n", "v"},
     {"Utf16WrittenBackInUtf16", test::utf16Le(u"[nom]\r\nnom1=Ancien\r\nnom2=\U0001F3AE\r\n"),
      "nom", "nom1", "Trouvées",
      test::utf16Le(u"[nom]\r\nnom1=Trouv\u00e9es\r\nnom2=\U0001F3AE\r\n"), "Trouvées"},

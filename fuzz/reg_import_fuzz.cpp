@@ -1,0 +1,121 @@
+// The .reg reader and the registry store's import on any file a profile could
+// hold. Properties: no crash; a file that does not parse changes nothing; one
+// that parses is applied whole; every hive the store writes reads back as the
+// same hive.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "platform/reg_text.h"
+#include "platform/reg_tree.h"
+#include "platform/registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tovrin::platform;
+
+constexpr const char* kUser = "HKEY_CURRENT_USER";
+
+RegKey baseUserHive() {
+    RegKey hive{kUser, {}, {}};
+    RegKey& gpu = ensureKey(hive, {"Software", "Vision Thing", "PSEmu Pro", "GPU", "PeteSoft"});
+    gpu.setValue("Résolution", RegValue::fromDword(640));
+    gpu.setValue("", RegValue::fromString("défaut"));
+    ensureKey(hive, {"Software", "epsxe", "config"})
+        .setValue("VideoPlugin", RegValue::fromString("gpuPeopsSoft.dll"));
+    return hive;
+}
+
+std::string textOfHive(const RegKey& hive, const std::string& name) {
+    return regtext::write(hive, name, "\n");
+}
+
+void writeBytes(const fs::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// On a memory file system when there is one: the store syncs every write.
+const fs::path& scratch() {
+    static const fs::path folder = [] {
+        const char* base = fs::is_directory("/dev/shm") ? "/dev/shm" : std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/tovrin-fuzz-XXXXXX";
+        FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
+        std::atexit([] { fs::remove_all(scratch()); });
+        return fs::path(pattern);
+    }();
+    return folder;
+}
+
+void checkRoundTrip(const RegKey& hive, const std::string& name) {
+    const std::string text = textOfHive(hive, name);
+    regtext::ParseError error;
+    const auto operations = regtext::parse(regtext::decode(text), &error);
+    FUZZ_CHECK(operations.has_value());
+    HiveSet again{{name, RegKey{name, {}, {}}}};
+    applyOperations(again, *operations);
+    FUZZ_CHECK(textOfHive(again.at(name), name) == text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    regtext::ParseError error;
+    const auto operations = regtext::parse(regtext::decode(bytes), &error);
+
+    static const RegKey userHive = baseUserHive();
+    static const std::string userBefore = textOfHive(userHive, kUser);
+    HiveSet expected{{kUser, userHive}};
+    if (operations) {
+        for (const RegOperation& operation : *operations) {
+            expected.try_emplace(operation.key.hive, RegKey{operation.key.hive, {}, {}});
+        }
+        applyOperations(expected, *operations);
+        for (const auto& [name, hive] : expected) checkRoundTrip(hive, name);
+    } else {
+        FUZZ_CHECK(error.line >= 1 && !error.reason.empty());
+    }
+
+    // Only what the last import added is taken away: the store runs once per
+    // input, and a fresh folder each time would cost more than the import.
+    static const fs::path root = scratch() / "registry";
+    static HiveSet lastWritten;
+    fs::create_directories(root);
+    for (const auto& [name, hive] : lastWritten) {
+        if (name != kUser) fs::remove(root / (name + ".reg"));
+    }
+    lastWritten.clear();
+    writeBytes(root / (std::string(kUser) + ".reg"), userBefore);
+    writeBytes(scratch() / "in.reg", bytes);
+    RegistryStore store(root);
+    std::string message;
+    const bool imported = store.importFile(scratch() / "in.reg", &message);
+    FUZZ_CHECK(imported == operations.has_value());
+    if (!imported) {
+        // All or nothing: the hive as it was, and no other one.
+        FUZZ_CHECK(!message.empty());
+        FUZZ_CHECK(readBytes(root / (std::string(kUser) + ".reg")) == userBefore);
+        FUZZ_CHECK(std::distance(fs::directory_iterator(root), fs::directory_iterator()) == 1);
+        return 0;
+    }
+    for (const auto& [name, hive] : expected) {
+        FUZZ_CHECK(readBytes(root / (name + ".reg")) == textOfHive(hive, name));
+    }
+    lastWritten = std::move(expected);
+    return 0;
+}
