@@ -91,16 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(error.line >= 1 && !error.reason.empty());
     }
 
-    // Only what the last import added is taken away: the store runs once per
-    // input, and a fresh folder each time would cost more than the import.
+    // The store is put back only after an import changed it: a fresh folder
+    // for each input would cost more than the import itself.
     static const fs::path root = scratch() / "registry";
-    static HiveSet lastWritten;
-    fs::create_directories(root);
-    for (const auto& [name, hive] : lastWritten) {
-        if (name != kUser) fs::remove(root / (name + ".reg"));
+    static HiveSet lastWritten{{kUser, userHive}};
+    if (!lastWritten.empty()) {
+        fs::create_directories(root);
+        for (const auto& [name, hive] : lastWritten) fs::remove(root / (name + ".reg"));
+        writeBytes(root / (std::string(kUser) + ".reg"), userBefore);
+        lastWritten.clear();
     }
-    lastWritten.clear();
-    writeBytes(root / (std::string(kUser) + ".reg"), userBefore);
     writeBytes(scratch() / "in.reg", bytes);
     RegistryStore store(root);
     std::string message;
