@@ -17,6 +17,7 @@
 #include <iterator>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace tovrin::platform::fileio {
 
@@ -191,6 +192,60 @@ WriteResult rewriteInPlace(const fs::path& file, std::string_view bytes) {
     return {0, info.st_ino, true};
 }
 
+// A new content ready beside its file: written and on the disk, waiting for
+// its rename. Or, when the folder takes no new file, only the decision to
+// rewrite the file in place.
+struct Prepared {
+    fs::path file;
+    std::string temporary;
+    bool inPlace = false;
+    ino_t inode = 0;
+};
+
+int prepare(const fs::path& file, std::string_view bytes, Prepared& out) {
+    out.file = file;
+    struct stat old {};
+    const bool hadFile = ::stat(file.c_str(), &old) == 0;
+    if (hadFile && !S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+    removeStaleTemporaries(file);
+
+    std::string temporaryPath;
+    Descriptor fd(createTemporary(file, temporaryPath));
+    if (fd.get() < 0) {
+        const int failure = errno;
+        out.inPlace = hadFile && (failure == EACCES || failure == EPERM);
+        return out.inPlace ? 0 : failure;
+    }
+    bool ok = true;
+    if (hadFile) {
+        // The owner first: changing it may clear the set-id bits the mode restores.
+        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
+            // Only root may give a file away; anyone else keeps the file as theirs.
+        }
+        ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
+    }
+    struct stat written {};
+    ok = ok && writeAllAt(fd.get(), bytes, 0) && ::fsync(fd.get()) == 0 &&
+         ::fstat(fd.get(), &written) == 0;
+    int failure = ok ? 0 : errno;
+    if (!fd.close() && failure == 0) failure = errno ? errno : EIO;
+    if (failure != 0) {
+        ::unlink(temporaryPath.c_str());
+        return failure;
+    }
+    out.temporary = std::move(temporaryPath);
+    out.inode = written.st_ino;
+    return 0;
+}
+
+WriteResult commit(Prepared& prepared, std::string_view bytes) {
+    if (prepared.inPlace) return rewriteInPlace(prepared.file, bytes);
+    if (::rename(prepared.temporary.c_str(), prepared.file.c_str()) != 0) return {errno};
+    prepared.temporary.clear();
+    syncFolder(prepared.file);
+    return {0, prepared.inode, false};
+}
+
 }  // namespace
 
 std::optional<std::string> readWholeFile(const fs::path& file, std::string* error) {
@@ -240,39 +295,36 @@ FolderLock::~FolderLock() {
 }
 
 WriteResult replaceFile(const fs::path& file, std::string_view bytes) {
-    struct stat old {};
-    const bool hadFile = ::stat(file.c_str(), &old) == 0;
-    if (hadFile && !S_ISREG(old.st_mode)) return {S_ISDIR(old.st_mode) ? EISDIR : EINVAL};
-    removeStaleTemporaries(file);
+    const Replacement one{file, bytes};
+    return replaceFiles({&one, 1});
+}
 
-    std::string temporaryPath;
-    Descriptor fd(createTemporary(file, temporaryPath));
-    if (fd.get() < 0) {
-        const int failure = errno;
-        if (hadFile && (failure == EACCES || failure == EPERM)) return rewriteInPlace(file, bytes);
-        return {failure};
-    }
-    bool ok = true;
-    if (hadFile) {
-        // The owner first: changing it may clear the set-id bits the mode restores.
-        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
-            // Only root may give a file away; anyone else keeps the file as theirs.
+WriteResult replaceFiles(std::span<const Replacement> files) {
+    std::vector<Prepared> prepared;
+    prepared.reserve(files.size());
+    const auto discard = [&prepared](std::size_t from) {
+        for (std::size_t i = from; i < prepared.size(); ++i) {
+            if (!prepared[i].temporary.empty()) ::unlink(prepared[i].temporary.c_str());
         }
-        ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
+    };
+    for (const Replacement& replacement : files) {
+        Prepared next;
+        const int failure = prepare(replacement.file, replacement.bytes, next);
+        if (failure != 0) {
+            discard(0);
+            return {failure};
+        }
+        prepared.push_back(std::move(next));
     }
-    struct stat written {};
-    ok = ok && writeAllAt(fd.get(), bytes, 0) && ::fsync(fd.get()) == 0 &&
-         ::fstat(fd.get(), &written) == 0;
-    int failure = ok ? 0 : errno;
-    ok = fd.close() && ok;
-    if (ok && ::rename(temporaryPath.c_str(), file.c_str()) != 0) ok = false;
-    if (!ok) {
-        if (failure == 0) failure = errno ? errno : EIO;
-        ::unlink(temporaryPath.c_str());
-        return {failure};
+    WriteResult result;
+    for (std::size_t i = 0; i < prepared.size(); ++i) {
+        result = commit(prepared[i], files[i].bytes);
+        if (!result.ok()) {
+            discard(i);
+            return result;
+        }
     }
-    syncFolder(file);
-    return {0, written.st_ino, false};
+    return result;
 }
 
 bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::string* error) {

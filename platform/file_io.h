@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,15 @@ struct WriteResult {
 // Temporary files that a killed writer left beside the file are removed the
 // first time this process writes it.
 WriteResult replaceFile(const std::filesystem::path& file, std::string_view bytes);
+
+// Several files replaced together, as one import changes several hives: all
+// the new contents are written and on the disk before the first rename, so a
+// full disk or a refused folder changes none of the files.
+struct Replacement {
+    std::filesystem::path file;  // already resolved
+    std::string_view bytes;
+};
+WriteResult replaceFiles(std::span<const Replacement> files);
 
 // Resolves, locks the folder and replaces, with a French reason in *error.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,

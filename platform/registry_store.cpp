@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/file_io.h"
 #include "platform/reg_text.h"
@@ -84,18 +85,25 @@ bool modifyHives(const fs::path& root, const std::set<std::string>& names,
         }
     }
     change(hives);
+    std::vector<std::string> texts;
+    std::vector<fileio::Replacement> replacements;
+    texts.reserve(hives.size());
     for (const auto& [name, hive] : hives) {
         const fs::path file = hiveFile(root, name);
         const auto target = fileio::resolveForWriting(file);
-        const fileio::WriteResult result =
-            target ? fileio::replaceFile(*target, regtext::write(hive, name, "\n"))
-                   : fileio::WriteResult{ENOENT};
-        if (!result.ok()) {
-            setError(error, fileio::writeFailureMessage(file, result.error));
+        if (!target) {
+            setError(error, fileio::writeFailureMessage(file, ENOENT));
             return false;
         }
+        texts.push_back(regtext::write(hive, name, "\n"));
+        replacements.push_back({*target, texts.back()});
     }
-    return true;
+    const fileio::WriteResult result = fileio::replaceFiles(replacements);
+    if (!result.ok()) {
+        setError(error, "Impossible d'écrire le registre " + root.string() + " : " +
+                            std::strerror(result.error));
+    }
+    return result.ok();
 }
 
 // Calls `use` with the hive as it is now, under the store's shared lock.
