@@ -1,7 +1,6 @@
-// The .reg reader and the registry store's import on any file a profile could
-// hold. Properties: no crash; a file that does not parse changes nothing; one
-// that parses is applied whole; every hive the store writes reads back as the
-// same hive.
+// The registry store's import of any file a profile could hold: all or
+// nothing. A file that does not parse leaves the store as it was; one that
+// parses leaves every hive it names exactly as the operations make it.
 #include <unistd.h>
 
 #include <cstddef>
@@ -17,27 +16,13 @@
 #include "platform/reg_text.h"
 #include "platform/reg_tree.h"
 #include "platform/registry.h"
+#include "reg_fuzz_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace tovrin::platform;
-
-constexpr const char* kUser = "HKEY_CURRENT_USER";
-
-RegKey baseUserHive() {
-    RegKey hive{kUser, {}, {}};
-    RegKey& gpu = ensureKey(hive, {"Software", "Vision Thing", "PSEmu Pro", "GPU", "PeteSoft"});
-    gpu.setValue("Résolution", RegValue::fromDword(640));
-    gpu.setValue("", RegValue::fromString("défaut"));
-    ensureKey(hive, {"Software", "epsxe", "config"})
-        .setValue("VideoPlugin", RegValue::fromString("gpuPeopsSoft.dll"));
-    return hive;
-}
-
-std::string textOfHive(const RegKey& hive, const std::string& name) {
-    return regtext::write(hive, name, "\n");
-}
+using namespace tovrin::fuzz;
 
 void writeBytes(const fs::path& file, std::string_view bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc)
@@ -61,35 +46,14 @@ const fs::path& scratch() {
     return folder;
 }
 
-void checkRoundTrip(const RegKey& hive, const std::string& name) {
-    const std::string text = textOfHive(hive, name);
-    regtext::ParseError error;
-    const auto operations = regtext::parse(regtext::decode(text), &error);
-    FUZZ_CHECK(operations.has_value());
-    HiveSet again{{name, RegKey{name, {}, {}}}};
-    applyOperations(again, *operations);
-    FUZZ_CHECK(textOfHive(again.at(name), name) == text);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     regtext::ParseError error;
     const auto operations = regtext::parse(regtext::decode(bytes), &error);
-
     static const RegKey userHive = baseUserHive();
     static const std::string userBefore = textOfHive(userHive, kUser);
-    HiveSet expected{{kUser, userHive}};
-    if (operations) {
-        for (const RegOperation& operation : *operations) {
-            expected.try_emplace(operation.key.hive, RegKey{operation.key.hive, {}, {}});
-        }
-        applyOperations(expected, *operations);
-        for (const auto& [name, hive] : expected) checkRoundTrip(hive, name);
-    } else {
-        FUZZ_CHECK(error.line >= 1 && !error.reason.empty());
-    }
 
     // The store is put back only after an import changed it: a fresh folder
     // for each input would cost more than the import itself.
@@ -113,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(std::distance(fs::directory_iterator(root), fs::directory_iterator()) == 1);
         return 0;
     }
+    HiveSet expected = applied(userHive, *operations);
     for (const auto& [name, hive] : expected) {
         FUZZ_CHECK(readBytes(root / (name + ".reg")) == textOfHive(hive, name));
     }
