@@ -5,14 +5,19 @@
 
 #include "main_window/form1.h"
 #include "platform/app_location.h"
+#include "platform/plugin_loader.h"
 #include "platform/process_killer.h"
+#include "platform/process_runner.h"
 #include "platform/process_starter.h"
 #include "platform/registry.h"
 #include "platform/sleeper.h"
 #include "setup_wizard/dialog.h"
+#include "setup_wizard/form2.h"
+#include "setup_wizard/form3.h"
 #include "ui/form_manager.h"
 #include "ui/qt_dialogs.h"
 #include "ui/services.h"
+#include "video_config/form5.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -29,14 +34,22 @@ int main(int argc, char** argv) {
     platform::PosixProcessKiller killer;
     platform::RegistryStore registry;
     platform::RealSleeper sleeper;
-    ui::Services services{dialogs,  forms,   starter,         killer,
-                          registry, sleeper, location.folder, location.baseName};
+    platform::DlopenPluginLoader plugins(location.folder);
+    platform::PosixProcessRunner runner(location.folder);
+    ui::Services services{dialogs, forms,           starter,           killer,  registry,
+                          sleeper, location.folder, location.baseName, plugins, runner};
 
     forms.onEnd = [] { QApplication::quit(); };
     forms.Register(ui::FormId::Form1,
                    [&](ui::FormManager&) { return std::make_unique<Form1>(services); });
     forms.Register(ui::FormId::Dialog,
                    [&](ui::FormManager&) { return std::make_unique<Dialog>(services); });
+    forms.Register(ui::FormId::Form2,
+                   [&](ui::FormManager&) { return std::make_unique<Form2>(services); });
+    forms.Register(ui::FormId::Form3,
+                   [&](ui::FormManager&) { return std::make_unique<Form3>(services); });
+    forms.Register(ui::FormId::Form5,
+                   [&](ui::FormManager&) { return std::make_unique<Form5>(services); });
 
     forms.Show(ui::FormId::Form1);
     return QApplication::exec();

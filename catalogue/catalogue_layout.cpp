@@ -78,4 +78,10 @@ std::optional<std::int16_t> toInt16(std::string_view text) {
     return static_cast<std::int16_t>(value);
 }
 
+std::string writeFailedMessage(const std::string& file) {
+    return "Impossible d'enregistrer dans le fichier « " + file +
+           " ».\nVérifiez que ce fichier et son dossier ne sont pas en lecture seule et qu'il "
+           "reste de la place sur le disque, puis recommencez.";
+}
+
 }  // namespace tovrin::layout

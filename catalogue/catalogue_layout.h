@@ -34,6 +34,9 @@ std::string profileFileName(int n);  // "jeux" + n + ".reg"
 // appFolder + "/" + programBaseName + ".ini"
 std::string catalogueFile(const std::string& appFolder, const std::string& programBaseName);
 
+// What the user reads when the catalogue could not be stored: which file, and what to check.
+std::string writeFailedMessage(const std::string& file);
+
 // The VB CInt conversion the program applies to "config" and "nbr": blanks
 // around, an optional sign, decimal digits, an optional fraction rounded half
 // to even. Empty text, letters or a result outside -32768..32767 give nothing.

@@ -9,6 +9,8 @@ namespace tovrin::emulator {
 inline constexpr const char* kEmulatorProcessName = "epsxe.exe";
 inline constexpr const char* kVideoPluginValue = "HKCU\\Software\\epsxe\\config\\VideoPlugin";
 inline constexpr const char* kRegistryTool = "regedit";
+// The registry tool's exit code when the key to export does not exist.
+inline constexpr int kRegistryToolKeyMissing = 3;
 inline constexpr const char* kHelpViewer = "WinHlp32.exe";
 inline constexpr const char* kHelpFile = "psx.hlp";
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +10,7 @@
 #include <utility>
 
 #include "platform/program_lookup.h"
-
-extern char** environ;
+#include "platform/spawn_setup.h"
 
 namespace tovrin::platform {
 
@@ -41,42 +39,6 @@ StartResult failureFromErrno(int error, const std::string& program) {
             return failure("Impossible de lancer " + program + " : " + std::strerror(error));
     }
 }
-
-// Everything the intermediate process needs is built here, before fork():
-// after it, a multi-threaded program may only make async-signal-safe calls.
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        ::posix_spawn_file_actions_init(&actions_);
-        ::posix_spawnattr_init(&attributes_);
-        // Our own descriptors (catalogue, X connection, Qt's pipes) are no
-        // business of the started program.
-        ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
-        sigset_t signals;
-        sigemptyset(&signals);
-        ::posix_spawnattr_setsigmask(&attributes_, &signals);
-        sigfillset(&signals);
-        ::posix_spawnattr_setsigdefault(&attributes_, &signals);
-        ::posix_spawnattr_setflags(
-            &attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    }
-    ~SpawnSetup() {
-        ::posix_spawnattr_destroy(&attributes_);
-        ::posix_spawn_file_actions_destroy(&actions_);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    SpawnReport spawn(const char* path, char* const argv[]) const {
-        SpawnReport report;
-        report.error = ::posix_spawn(&report.pid, path, &actions_, &attributes_, argv, environ);
-        return report;
-    }
-
-private:
-    posix_spawn_file_actions_t actions_;
-    posix_spawnattr_t attributes_;
-};
 
 bool readAll(int fd, void* buffer, std::size_t size) {
     auto* bytes = static_cast<char*>(buffer);
@@ -122,12 +84,8 @@ StartResult PosixProcessStarter::start(const std::string& program,
 
     std::vector<std::string> arguments{program};
     arguments.insert(arguments.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    const SpawnSetup setup;
+    const std::vector<char*> argv = argvOf(arguments);
+    const SpawnSetup setup(true);
 
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC) != 0) {
@@ -142,7 +100,8 @@ StartResult PosixProcessStarter::start(const std::string& program,
     }
     if (intermediate == 0) {
         ::close(channel[0]);
-        const SpawnReport report = setup.spawn(lookup.path.c_str(), argv.data());
+        SpawnReport report;
+        report.error = setup.spawn(&report.pid, lookup.path.c_str(), argv.data());
         const ssize_t written = ::write(channel[1], &report, sizeof report);
         ::_exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 1);
     }

@@ -42,6 +42,8 @@ public:
     // keyPath like "HKEY_CURRENT_USER\\Software\\epsxe\\config"; an empty
     // value name is the key's default value.
     std::optional<RegValue> read(const std::string& keyPath, const std::string& valueName) const;
+    // False as well when the store cannot be read.
+    bool keyExists(const std::string& keyPath) const;
     bool setValue(const std::string& keyPath, const std::string& valueName, const RegValue& v,
                   std::string* error = nullptr);
 

@@ -185,6 +185,22 @@ std::optional<RegValue> RegistryStore::read(const std::string& keyPath,
     return found;
 }
 
+bool RegistryStore::keyExists(const std::string& keyPath) const {
+    const auto key = parseKeyPath(keyPath, nullptr);
+    if (!key) {
+        return false;
+    }
+    bool found = false;
+    readHive(
+        root_, key->hive,
+        [&](const RegKey& hive) {
+            found = findKey(hive, key->parts) != nullptr;
+            return true;
+        },
+        nullptr);
+    return found;
+}
+
 bool RegistryStore::setValue(const std::string& keyPath, const std::string& valueName,
                              const RegValue& v, std::string* error) {
     const auto key = parseKeyPath(keyPath, error);

@@ -13,8 +13,11 @@ public:
     CommonDialog(Dialogs& dialogs, std::string filter)
         : dialogs_(dialogs), filter_(std::move(filter)) {}
 
-    void ShowOpen() {
-        if (auto chosen = dialogs_.ShowOpen(filter_, fileName_)) fileName_ = *chosen;
+    // True when a file was chosen, false on a cancel.
+    bool ShowOpen() {
+        auto chosen = dialogs_.ShowOpen(filter_, fileName_);
+        if (chosen) fileName_ = *chosen;
+        return chosen.has_value();
     }
     const std::string& FileName() const { return fileName_; }
     const std::string& Filter() const { return filter_; }

@@ -36,6 +36,7 @@ private:
 Form::Form(FormManager& forms, FormId id) : forms_(forms), id_(id), window_(new FormWindow(*this)) {
     window_->setAttribute(Qt::WA_QuitOnClose, false);
     window_->setFont(toQ(Font{}));
+    setCaption("");
 }
 
 Form::~Form() {
@@ -64,10 +65,12 @@ bool Form::Visible() const {
 }
 
 std::string Form::Caption() const {
-    return fromQ(window_->windowTitle());
+    return caption_;
 }
 void Form::setCaption(const std::string& caption) {
-    window_->setWindowTitle(toQ(caption));
+    caption_ = caption;
+    // Qt puts the program's name in a title bar left empty; a blank keeps it empty.
+    window_->setWindowTitle(caption.empty() ? QStringLiteral(" ") : toQ(caption));
 }
 
 void Form::setClientSize(int widthTwips, int heightTwips) {

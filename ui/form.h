@@ -65,6 +65,7 @@ private:
     FormManager& forms_;
     FormId id_;
     QWidget* window_;
+    std::string caption_;
     int outerHeight_ = 0;
     bool loading_ = false;
     bool hiddenWhileLoading_ = false;

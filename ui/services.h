@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "ui/dialogs.h"
@@ -10,6 +12,9 @@ class ProcessStarter;
 class ProcessKiller;
 class Registry;
 class Sleeper;
+class PluginLoader;
+class ProcessRunner;
+class FileSearch;
 }  // namespace tovrin::platform
 
 namespace tovrin::ui {
@@ -27,6 +32,11 @@ struct Services {
     // catalogue and the video profiles live beside the program.
     std::string appFolder;
     std::string programBaseName;
+    // The GPU plugins' libraries, and the outside tools whose outcome a window waits for.
+    platform::PluginLoader& plugins;
+    platform::ProcessRunner& runner;
+    // A new search control for each detection window; when unset, the real one.
+    std::function<std::unique_ptr<platform::FileSearch>()> makeFileSearch = {};
 };
 
 }  // namespace tovrin::ui

@@ -68,6 +68,18 @@ TEST_F(RegeditToolTest, ExportsAKeyThatImportsBack) {
     EXPECT_EQ(store_.read(std::string(kKey) + "\\Sub", "Nom"), RegValue::fromString("réglé"));
 }
 
+// The launcher tells a plugin that was never configured apart from a disk problem.
+TEST_F(RegeditToolTest, ExportOfAMissingKeyHasItsOwnExitCode) {
+    const auto missing = regedit({"/e", (dir_ / "out.reg").string(), kKey});
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_NE(missing.errorOutput.find("n'existe pas"), std::string::npos) << missing.errorOutput;
+    EXPECT_FALSE(fs::exists(dir_ / "out.reg"));
+
+    ASSERT_TRUE(store_.setValue(kKey, "ResX", RegValue::fromDword(800)));
+    const auto unwritable = regedit({"/e", (dir_ / "absent" / "out.reg").string(), kKey});
+    EXPECT_EQ(unwritable.exitCode, 1) << unwritable.errorOutput;
+}
+
 struct ToolFailure {
     const char* label;
     std::vector<std::string> args;  // "@" stands for the test folder

@@ -145,6 +145,15 @@ TEST_F(RegistryStoreTest, MissingStoreReadsAsEmpty) {
     EXPECT_FALSE(fs::exists(root_));
 }
 
+TEST_F(RegistryStoreTest, KeyExistsForKeysWithOrWithoutValues) {
+    EXPECT_FALSE(store_.keyExists(kEpsxeKey));
+    ASSERT_TRUE(store_.RegWrite("HKCU\\Software\\epsxe\\config\\VideoPlugin", "a.dll", "REG_SZ"));
+    EXPECT_TRUE(store_.keyExists(kEpsxeKey));
+    EXPECT_TRUE(store_.keyExists("hkcu\\SOFTWARE\\epsxe"));
+    EXPECT_FALSE(store_.keyExists("HKCU\\Software\\epsxe\\config\\VideoPlugin"));
+    EXPECT_FALSE(store_.keyExists("NOT_A_ROOT\\Software"));
+}
+
 TEST_F(RegistryStoreTest, DamagedHiveIsReportedAndLeftForRepair) {
     fs::create_directories(root_);
     const std::string damaged =

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "main_window/form1.h"
 #include "setup_wizard/dialog.h"
+#include "setup_wizard/form2.h"
+#include "setup_wizard/form3.h"
 #include "tests/support/test_services.h"
 
 namespace tovrin::testing {
@@ -13,13 +16,22 @@ inline void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The main window and the help dialog over test services.
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The main window, the help dialog and the setup wizard over test services.
 struct Form1Harness : TestServices {
     Form1Harness() {
         forms.Register(ui::FormId::Form1,
                        [this](ui::FormManager&) { return std::make_unique<Form1>(services); });
         forms.Register(ui::FormId::Dialog,
                        [this](ui::FormManager&) { return std::make_unique<Dialog>(services); });
+        forms.Register(ui::FormId::Form2,
+                       [this](ui::FormManager&) { return std::make_unique<Form2>(services); });
+        forms.Register(ui::FormId::Form3,
+                       [this](ui::FormManager&) { return std::make_unique<Form3>(services); });
     }
     Form1& start() {
         forms.Show(ui::FormId::Form1);

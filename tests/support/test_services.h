@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/plugin_loader.h"
 #include "platform/process_killer.h"
+#include "platform/process_runner.h"
 #include "platform/process_starter.h"
 #include "platform/registry.h"
 #include "platform/sleeper.h"
@@ -90,16 +92,56 @@ private:
     Log& log_;
 };
 
+// Without a real loader, every plugin is called and does nothing.
+class RecordingPluginLoader final : public platform::PluginLoader {
+public:
+    explicit RecordingPluginLoader(Log& log) : log_(log) {}
+    platform::PluginCall call(const std::string& libraryPath,
+                              const std::string& entryPoint) override {
+        log_.push_back("plugin " + libraryPath + " " + entryPoint);
+        if (real) return real->call(libraryPath, entryPoint);
+        platform::PluginCall result;
+        result.outcome = platform::PluginCall::Outcome::Called;
+        result.file = libraryPath;
+        return result;
+    }
+    platform::PluginLoader* real = nullptr;
+
+private:
+    Log& log_;
+};
+
+// Without a real runner, every program ends at once as `outcome` and `exitCode` say.
+class RecordingRunner final : public platform::ProcessRunner {
+public:
+    explicit RecordingRunner(Log& log) : log_(log) {}
+    platform::RunResult run(const std::string& program, const std::vector<std::string>& args,
+                            std::chrono::milliseconds timeout) override {
+        log_.push_back("run " + joined(program, args));
+        if (real) return real->run(program, args, timeout);
+        platform::RunResult result;
+        result.outcome = outcome;
+        result.exitCode = exitCode;
+        return result;
+    }
+    platform::ProcessRunner* real = nullptr;
+    platform::RunResult::Outcome outcome = platform::RunResult::Outcome::Finished;
+    int exitCode = 0;
+
+private:
+    Log& log_;
+};
+
 struct TestServices {
     TestServices()
-        : killer(log), starter(log), registry(log), sleeper(log), services{dialogs,
-                                                                           forms,
-                                                                           starter,
-                                                                           killer,
-                                                                           registry,
-                                                                           sleeper,
-                                                                           dir.path().toStdString(),
-                                                                           "Tovrin"} {
+        : killer(log),
+          starter(log),
+          registry(log),
+          sleeper(log),
+          plugins(log),
+          runner(log),
+          services{dialogs,  forms,   starter, killer, registry, sleeper, dir.path().toStdString(),
+                   "Tovrin", plugins, runner} {
         forms.onEnd = [this] { ended = true; };
     }
 
@@ -113,6 +155,8 @@ struct TestServices {
     RecordingStarter starter;
     RecordingRegistry registry;
     RecordingSleeper sleeper;
+    RecordingPluginLoader plugins;
+    RecordingRunner runner;
     ui::Services services;
     // Declared last so its windows go first.
     ui::FormManager forms;

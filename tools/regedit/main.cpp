@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "emulator/commands.h"
+#include "platform/reg_names.h"
 #include "platform/registry.h"
 
 namespace {
@@ -12,6 +14,9 @@ namespace {
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
+// Told apart from other failures: the launcher asks the user to configure the plugin
+// first rather than to check the disk.
+constexpr int kKeyMissing = tovrin::emulator::kRegistryToolKeyMissing;
 
 constexpr std::string_view kUsageText =
     "Utilisation :\n"
@@ -55,6 +60,10 @@ int main(int argc, char* argv[]) {
     if (isSwitch(args[0], 'e')) {
         if (args.size() != 3) {
             return usage("« /e » attend un fichier puis une clé de registre");
+        }
+        if (tovrin::platform::parseKeyPath(args[2], nullptr) && !store.keyExists(args[2])) {
+            std::cerr << "regedit : la clé de registre " << args[2] << " n'existe pas\n";
+            return kKeyMissing;
         }
         return report(store.exportKey(args[2], args[1], &error), error);
     }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace tovrin::platform {
+
+struct RunResult {
+    enum class Outcome { Finished, NotFound, NotExecutable, NotStarted, TimedOut };
+    Outcome outcome = Outcome::NotStarted;
+    int exitCode = -1;        // when finished; a program ended by a signal gives -1
+    std::string errorOutput;  // what the program wrote on its error output
+    std::string error;        // why it could not run, in French
+};
+
+// Runs a program to its end, for the few outside tools whose result matters, and
+// gives up (ending it) once the time allowed is over.
+class ProcessRunner {
+public:
+    virtual ~ProcessRunner() = default;
+    virtual RunResult run(const std::string& program, const std::vector<std::string>& args,
+                          std::chrono::milliseconds timeout) = 0;
+};
+
+// A bare program name is taken from the application folder only: a tool of the same
+// name elsewhere in PATH (Wine's regedit, say) would work on another registry.
+class PosixProcessRunner final : public ProcessRunner {
+public:
+    explicit PosixProcessRunner(std::string applicationFolder);
+    RunResult run(const std::string& program, const std::vector<std::string>& args,
+                  std::chrono::milliseconds timeout) override;
+
+private:
+    std::string applicationFolder_;
+};
+
+}  // namespace tovrin::platform

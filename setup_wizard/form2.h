@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/command_button.h"
+#include "ui/common_dialog.h"
+#include "ui/form.h"
+#include "ui/label.h"
+#include "ui/picture.h"
+#include "ui/services.h"
+#include "ui/text_box.h"
+#include "ui/timer.h"
+
+namespace tovrin {
+
+// First window of the setup: the emulator's executable (step 1), the folder of the CD
+// images (step 2) and "Detect" (step 3), which starts a new catalogue and opens the
+// detection window.
+class Form2 final : public ui::Form {
+public:
+    explicit Form2(ui::Services& services);
+
+    // The step whose button blinks: 1, 2 or 3.
+    std::int16_t etape() const { return etape_; }
+
+    // Declared first: the background lies under every other control.
+    ui::Picture Image1;
+    ui::Label Label5;
+    ui::Label Label1;
+    ui::Label Label2;
+    ui::TextBox Text1;
+    ui::CommandButton Command1;
+    ui::Label Label3;
+    ui::TextBox Text2;
+    ui::CommandButton Command2;
+    ui::Label Label4;
+    ui::CommandButton Command3;
+    ui::Timer Timer1;
+    ui::CommonDialog CommonDialog1;
+
+protected:
+    void Form_Load() override;
+    void Form_Unload() override;
+
+private:
+    void layoutControls();
+    void connectControls();
+
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Timer1_Timer();
+
+    void revealStep2();
+    void revealStep3();
+    // Stops the blinking of the step left, which keeps its caption, and blinks the next.
+    void moveToStep(std::int16_t step, ui::CommandButton& left, const char* caption);
+    // Stores one value; on failure the user is told and false comes back.
+    bool store(const char* section, const char* key, const std::string& value);
+    std::string catalogue() const;
+
+    ui::Services& services_;
+    std::int16_t etape_ = 1;
+};
+
+}  // namespace tovrin

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "catalogue/module1.h"
+#include "platform/file_search.h"
+#include "ui/command_button.h"
+#include "ui/common_dialog.h"
+#include "ui/form.h"
+#include "ui/label.h"
+#include "ui/list_box.h"
+#include "ui/picture.h"
+#include "ui/services.h"
+#include "ui/text_box.h"
+#include "ui/timer.h"
+
+namespace tovrin {
+
+// Last step of the setup: finds the CD images of the chosen folder, records each as a
+// game at once, then (below the detection part) names them one by one.
+class Form3 final : public ui::Form {
+public:
+    explicit Form3(ui::Services& services);
+    ~Form3() override;
+
+    // Game numbers and counts are 16-bit in the catalogue, and naming the last game
+    // stores its number plus one.
+    static constexpr std::int32_t kMaxGames = 32766;
+
+    platform::FileSearch& recherche1() { return *recherche1_; }
+
+    // Detection part.
+    ui::Label Label1;
+    ui::Label Label8;
+    ui::Label Label2;
+    ui::ListBox List1;
+    ui::CommandButton Command1;
+    ui::Timer Timer1;
+    // Naming part.
+    ui::Label Label3;
+    ui::Label Label4;
+    ui::Label Label5;
+    ui::TextBox Text1;
+    ui::Label Label6;
+    ui::TextBox Text2;
+    ui::Label Label7;
+    ui::TextBox Text3;
+    ui::CommandButton Command5;
+    ui::Picture Image2;
+    ui::CommandButton Command2;
+    ui::CommandButton Command4;
+    ui::CommonDialog CommonDialog1;
+
+protected:
+    void Form_Load() override;
+    void Form_Unload() override;
+
+private:
+    void layoutControls();
+    void connectControls();
+
+    void recherche1_FileFound(std::int32_t n);
+    void recherche1_SearchDone(std::int32_t status);
+    void Timer1_Timer();
+    void Command1_Click();
+    void Command2_Click();
+    void Command4_Click();
+    void Command5_Click();
+
+    // Ends the search with no event after it, and stores what it found.
+    bool stopSearch();
+    // Stores the detection's pending writes; tells the user once when that fails.
+    bool flush();
+    void reportWriteFailure();
+    void showFinished();
+    std::string catalogue() const;
+
+    ui::Services& services_;
+    std::unique_ptr<platform::FileSearch> recherche1_;
+    // The detection's writes, stored together at least once a second.
+    std::optional<IniWriteBurst> burst_;
+    ui::Timer flushTimer_;
+    bool writeFailureReported_ = false;
+};
+
+}  // namespace tovrin

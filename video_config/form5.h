@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include "ui/combo_box.h"
+#include "ui/command_button.h"
+#include "ui/form.h"
+#include "ui/label.h"
+#include "ui/list_box.h"
+#include "ui/picture.h"
+#include "ui/services.h"
+
+namespace tovrin::emulator {
+struct GpuPlugin;
+}
+
+namespace tovrin {
+
+// The video configuration: a game of the catalogue gets one of the GPU plugins, the
+// plugin's own settings dialog, and a profile saved from the plugin's registry key.
+// Two views share the window: the game list, then the plugin choice for one game.
+class Form5 final : public ui::Form {
+public:
+    explicit Form5(ui::Services& services);
+
+    // Declared first: the picture lies under the controls created after it.
+    ui::Picture Image1;
+    ui::Label Label1;
+    ui::Label Label2;
+    ui::Label Label3;
+    ui::ListBox List1;
+    ui::ComboBox Combo1;
+    ui::CommandButton Command2;
+    ui::CommandButton Command4;
+    ui::CommandButton Command3;
+
+protected:
+    void Form_Load() override;
+    void Form_Unload() override;
+
+private:
+    void layoutControls();
+    void connectControls();
+
+    void List1_DblClick();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+
+    void showPluginView(bool pluginView);
+    std::string catalogue() const;
+    // Each says what went wrong, and what to do, in *problem when it fails.
+    bool exportProfile(const emulator::GpuPlugin& plugin, int game, std::string* problem);
+    bool recordProfile(const emulator::GpuPlugin& plugin, int game, std::string* problem);
+
+    ui::Services& services_;
+};
+
+}  // namespace tovrin
