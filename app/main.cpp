@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "add_game/form4.h"
 #include "main_window/form1.h"
+#include "main_window/frm_about.h"
 #include "platform/app_location.h"
 #include "platform/plugin_loader.h"
 #include "platform/process_killer.h"
@@ -50,6 +52,10 @@ int main(int argc, char** argv) {
                    [&](ui::FormManager&) { return std::make_unique<Form3>(services); });
     forms.Register(ui::FormId::Form5,
                    [&](ui::FormManager&) { return std::make_unique<Form5>(services); });
+    forms.Register(ui::FormId::Form4,
+                   [&](ui::FormManager&) { return std::make_unique<Form4>(services); });
+    forms.Register(ui::FormId::frmAbout,
+                   [&](ui::FormManager&) { return std::make_unique<frmAbout>(services); });
 
     forms.Show(ui::FormId::Form1);
     return QApplication::exec();

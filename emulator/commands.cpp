@@ -18,9 +18,15 @@ std::string profilePath(const std::string& appFolder, const std::string& profile
     return appFolder + "/config-jeux/" + profileFileName;
 }
 
+std::string registryToolPath(const std::string& appFolder) {
+    return appFolder + "/" + kRegistryTool;
+}
+
 Command profileImportCommand(const std::string& appFolder, const std::string& profileFileName) {
     const std::string file = profilePath(appFolder, profileFileName);
-    return {kRegistryTool, {"/s", file}, std::string(kRegistryTool) + " /s " + quoted(file)};
+    return {registryToolPath(appFolder),
+            {"/s", file},
+            std::string(kRegistryTool) + " /s " + quoted(file)};
 }
 
 Command profileExportCommand(const std::string& profileFile, const std::string& registryKey) {

@@ -29,6 +29,10 @@ Command emulatorCommand(const std::string& emulatorPath, const std::string& imag
 // Where a game's video profile lies: the "config-jeux" folder beside the program.
 std::string profilePath(const std::string& appFolder, const std::string& profileFileName);
 
+// Our own registry tool beside the program. It is never looked for on PATH: there a
+// "regedit" is often Wine's, which would take the profile into another registry.
+std::string registryToolPath(const std::string& appFolder);
+
 // regedit /s "profile": the profile back into the registry, without questions.
 Command profileImportCommand(const std::string& appFolder, const std::string& profileFileName);
 

@@ -34,10 +34,18 @@ constexpr const char* kMsgNotConfigured = "Veuillez configurer le launcher!";
 constexpr const char* kMsgDamaged = "Le fichier ini est endommagé!";
 constexpr const char* kMsgNoOwnSettings = "Il ni pas de réglages personnalisés pour ce jeu ";
 constexpr const char* kMsgTitle = "Tovrin";
+constexpr const char* kMsgTipsFailed = "Les tips pour les jeux PS1 n'ont pas pu s'ouvrir.";
+constexpr const char* kMsgEditNotStored = "Les modifications de ce jeu n'ont pas été enregistrées";
+constexpr const char* kMsgListNotRead =
+    "Les modifications sont enregistrées, mais la liste des jeux n'a pas pu être relue : le "
+    "nombre de jeux (clé « nbr ») est absent ou n'est pas un nombre dans le fichier";
 
 constexpr const char* kListName = "Liste des jeux";
 constexpr const char* kPreviewName = "Aperçu du jeu sélectionné, cliquer pour jouer";
 constexpr const char* kBackgroundName = "Image de fond";
+// Two buttons read "...": a screen reader says what each one chooses.
+constexpr const char* kBrowseImageName = "... (choisir l'image CD)";
+constexpr const char* kBrowseShotName = "... (choisir le screenshoot)";
 
 constexpr const char* kArtBackground = ":/art/main_background.svg";
 constexpr const char* kArtEditBackground = ":/art/edit_background.svg";
@@ -49,6 +57,7 @@ constexpr int kClientWidth = 7275;
 constexpr int kClientHeight = 8865;
 // Outer heights: the edit panel lies below the first one.
 constexpr int kHeightCollapsed = 6210;
+constexpr int kHeightExpanded = 9225;
 
 constexpr int kBlinkMs = 500;
 constexpr int kImportPauseMs = 400;
@@ -151,12 +160,15 @@ void Form1::layoutControls() {
     Text1.setAccessibleName(kLabel1);
     Text2.setAccessibleName(kLabel3);
     Text3.setAccessibleName(kLabel2);
+    Command4.setAccessibleName(kBrowseImageName);
+    Command5.setAccessibleName(kBrowseShotName);
 
     setTabOrder({&Command1, &List1, &Check1, &Command2, &Command3, &Text1, &Label1, &Command4,
                  &Label2, &Text2, &Text3, &Label3, &Command5, &Command6});
 
     m_configvideo.setEnabled(false);
     m_ajout.setEnabled(false);
+    showPanel(false);
 }
 
 void Form1::connectControls() {
@@ -171,6 +183,15 @@ void Form1::connectControls() {
     };
     Image1.onClick = [this] { run(); };
     m_configuration.onClick = [this] { Command1_Click(); };
+    m_configvideo.onClick = [this] { m_configvideo_Click(); };
+    m_ajout.onClick = [this] { m_ajout_Click(); };
+    m_tips.onClick = [this] { m_tips_Click(); };
+    m_about.onClick = [this] { m_about_Click(); };
+    m_quit.onClick = [this] { m_quit_Click(); };
+    m_modifier.onClick = [this] { m_modifier_Click(); };
+    Command4.onClick = [this] { Command4_Click(); };
+    Command5.onClick = [this] { Command5_Click(); };
+    Command6.onClick = [this] { Command6_Click(); };
 }
 
 std::string Form1::catalogue() const {
@@ -242,6 +263,111 @@ void Form1::List1_MouseDown(ui::MouseButton button, int, int x, int y) {
     if (button != ui::MouseButton::Right) return;
     List1.clickAt(x, y);
     PopupMenu(m_jeux);
+}
+
+void Form1::m_configvideo_Click() {
+    forms().Show(ui::FormId::Form5);
+    // As with the wizard: never hide the main window with nothing in its place.
+    if (forms().IsLoaded(ui::FormId::Form5)) Hide();
+}
+
+void Form1::m_ajout_Click() {
+    forms().Show(ui::FormId::Form4);
+    // Form4 brings the main window back loaded anew, so that it lists the added games.
+    if (forms().IsLoaded(ui::FormId::Form4)) Unload();
+}
+
+void Form1::m_tips_Click() {
+    const auto command = emulator::helpCommand();
+    const auto result =
+        services_.starter.start(command.program, command.args, platform::WindowStyle::Minimized);
+    if (result.started) return;
+    services_.dialogs.MsgBox(std::string(kMsgTipsFailed) + "\n" + result.error +
+                                 "\nLe programme « " + command.program +
+                                 " » est cherché dans le dossier de Tovrin (" +
+                                 services_.appFolder + "), puis dans les dossiers du PATH.",
+                             ui::MsgIcon::Critical, kMsgTitle);
+}
+
+void Form1::m_about_Click() {
+    forms().Show(ui::FormId::frmAbout);
+}
+
+void Form1::m_quit_Click() {
+    forms().End();
+}
+
+void Form1::showPanel(bool shown) {
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&Image4, &Label1, &Text1, &Command4, &Label3, &Text2,
+                                             &Command5, &Label2, &Text3, &Command6})
+        c->setVisible(shown);
+}
+
+void Form1::m_modifier_Click() {
+    const int n = List1.ListIndex() + 1;
+    const std::string file = catalogue();
+    setHeight(kHeightExpanded);
+    Text2.setText(ReadIni(layout::kSectionImage, layout::imageKey(n), file, "---"));
+    Text1.setText(ReadIni(layout::kSectionJeux, layout::jeuxKey(n), file, "---"));
+    Text3.setText(List1.Text());
+    List1.setEnabled(false);
+    showPanel(true);
+    Text3.SetFocus();
+}
+
+void Form1::Command4_Click() {
+    CommonDialog1.ShowOpen();
+    Text1.setText(CommonDialog1.FileName());
+}
+
+void Form1::Command5_Click() {
+    CommonDialog2.ShowOpen();
+    Text2.setText(CommonDialog2.FileName());
+}
+
+void Form1::Command6_Click() {
+    const int n = List1.ListIndex() + 1;
+    const std::string file = catalogue();
+    struct Value {
+        const char* section;
+        std::string key, text, before;
+    };
+    Value values[] = {{layout::kSectionJeux, layout::jeuxKey(n), Text1.Text(), {}},
+                      {layout::kSectionImage, layout::imageKey(n), Text2.Text(), {}},
+                      {layout::kSectionNom, layout::nomKey(n), Text3.Text(), {}}};
+    {
+        // The three values are stored together or not at all; the panel keeps them for
+        // another try when the file cannot take them.
+        IniWriteBurst burst;
+        bool stored = true;
+        for (Value& v : values) {
+            v.before = ReadIni(v.section, v.key, file, "");
+            stored = WriteIni(v.section, v.key, v.text, file) && stored;
+        }
+        // A value the file cannot hold (a line break in a file name) takes the others
+        // back with it.
+        if (!stored)
+            for (const Value& v : values) WriteIni(v.section, v.key, v.before, file);
+        if (!burst.commit() || !stored) {
+            services_.dialogs.MsgBox(std::string(kMsgEditNotStored) + " : le fichier « " + file +
+                                         " » n'a pas pu être écrit (lecture seule, disque plein "
+                                         "ou dossier protégé ?).\nLe panneau reste ouvert avec "
+                                         "vos valeurs.",
+                                     ui::MsgIcon::Critical, kMsgTitle);
+            return;
+        }
+    }
+    List1.setEnabled(true);
+    setHeight(kHeightCollapsed);
+    showPanel(false);
+    List1.SetFocus();
+    try {
+        fillList();
+    } catch (const std::exception&) {
+        services_.dialogs.MsgBox(std::string(kMsgListNotRead) + " « " + file + " ».",
+                                 ui::MsgIcon::Critical, kMsgTitle);
+    }
 }
 
 void Form1::KillProcess(const std::string& name) {

@@ -81,6 +81,19 @@ private:
     void List1_Click();
     void List1_MouseDown(ui::MouseButton button, int shift, int x, int y);
 
+    void m_configvideo_Click();
+    void m_ajout_Click();
+    void m_tips_Click();
+    void m_about_Click();
+    void m_quit_Click();
+
+    void m_modifier_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command6_Click();
+    // The edit panel's controls are out of reach while the window's height hides them.
+    void showPanel(bool shown);
+
     std::string catalogue() const;
     // Fills the list from the catalogue's game count and names; throws when the count
     // is not a number.

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 
+#include "ui/click_order.h"
 #include "ui/qt_util.h"
 
 namespace tovrin::ui {
@@ -16,6 +17,7 @@ CheckBox::CheckBox(Form& owner, const std::string& caption) : Control(owner, new
     box(widget())->setText(toQ(caption));
     // Narrow boxes were designed around a tighter gap between tick and caption.
     box(widget())->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
+    new ClickOrder(box(widget()));
     QObject::connect(box(widget()), &QCheckBox::clicked, widget(), [this] {
         if (onClick) onClick();
     });

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "ui/click_order.h"
 #include "ui/qt_util.h"
 
 namespace tovrin::ui {
@@ -28,6 +29,7 @@ CommandButton::CommandButton(Form& owner, const std::string& caption)
     auto* b = button(widget());
     b->setText(toQ(caption));
     b->setAutoDefault(false);
+    new ClickOrder(b);
     QObject::connect(b, &QPushButton::clicked, b, [this] {
         if (onClick) onClick();
     });

@@ -13,6 +13,7 @@ namespace tovrin::ui {
 Control::Control(Form& owner, QWidget* widget) : widget_(widget) {
     widget_->setParent(owner.widget());
     widget_->show();
+    owner.controls_.push_back(this);
 }
 
 Control::~Control() {
@@ -42,10 +43,18 @@ int Control::Height() const {
 }
 
 bool Control::Visible() const {
-    return !widget_->isHidden();
+    return visible_;
 }
 void Control::setVisible(bool visible) {
-    widget_->setVisible(visible);
+    visible_ = visible;
+    applyVisibility();
+}
+void Control::setCutOff(bool cutOff) {
+    cutOff_ = cutOff;
+    applyVisibility();
+}
+void Control::applyVisibility() {
+    widget_->setVisible(visible_ && !cutOff_);
 }
 bool Control::Enabled() const {
     return widget_->isEnabled();

@@ -26,6 +26,9 @@ public:
 
     bool Visible() const;
     void setVisible(bool visible);
+    // A control the window's height leaves out of view: it keeps its Visible state, but
+    // neither the keyboard nor a screen reader reaches it until the window grows again.
+    void setCutOff(bool cutOff);
     bool Enabled() const;
     void setEnabled(bool enabled);
 
@@ -45,7 +48,11 @@ protected:
     Control(Form& owner, QWidget* widget);
 
 private:
+    void applyVisibility();
+
     QWidget* widget_;
+    bool visible_ = true;
+    bool cutOff_ = false;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
 

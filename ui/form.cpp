@@ -84,7 +84,10 @@ int Form::frameTwips() const {
 
 void Form::setHeight(int outerTwips) {
     outerHeight_ = outerTwips;
-    window_->setFixedHeight(std::max(0, twipsToPixels(outerTwips - frameTwips())));
+    const int clientTwips = outerTwips - frameTwips();
+    window_->setFixedHeight(std::max(0, twipsToPixels(clientTwips)));
+    // Whatever starts below the new bottom edge is out of view, and out of reach.
+    for (Control* c : controls_) c->setCutOff(c->Top() >= clientTwips);
 }
 
 int Form::Height() const {
@@ -110,7 +113,15 @@ void Form::setIcon(const std::string& path) {
 }
 
 void Form::PopupMenu(Menu& menu) {
-    menu.qtMenu()->popup(QCursor::pos());
+    QPoint at = QCursor::pos();
+    // Opened from the keyboard while the pointer rests elsewhere, the menu comes up by
+    // the control that has the focus rather than far from where the user is looking.
+    QWidget* focus = window_->focusWidget();
+    if (!window_->frameGeometry().contains(at) && focus) {
+        const QRect place = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        at = focus->mapToGlobal(place.isValid() ? place.bottomLeft() : QPoint(0, focus->height()));
+    }
+    menu.qtMenu()->popup(at);
 }
 
 void Form::setTabOrder(std::initializer_list<Control*> controls) {

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "ui/form_manager.h"
 #include "ui/style.h"
@@ -58,6 +59,7 @@ protected:
 private:
     friend class FormManager;
     friend class FormWindow;
+    friend class Control;
     void closeBoxPressed();
     // Title bar and borders together, in twips.
     int frameTwips() const;
@@ -65,6 +67,8 @@ private:
     FormManager& forms_;
     FormId id_;
     QWidget* window_;
+    // In the order they were built; they live as long as the form.
+    std::vector<Control*> controls_;
     std::string caption_;
     int outerHeight_ = 0;
     bool loading_ = false;

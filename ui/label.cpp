@@ -1,15 +1,60 @@
 #include "ui/label.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
+#include <optional>
 
 #include "ui/qt_util.h"
 
 namespace tovrin::ui {
 
 namespace {
+
 QLabel* label(QWidget* w) {
     return static_cast<QLabel*>(w);
 }
+
+// The captions were laid out for "MS Sans Serif"; this desktop's fonts run wider, and a
+// caption that wraps out of its box would lose its last words. Such a caption is drawn
+// a little smaller, never below a readable size, so all of it stays in view.
+class CaptionFit : public QObject {
+public:
+    explicit CaptionFit(QLabel* label) : QObject(label), label_(label) {
+        label->installEventFilter(this);
+    }
+    void fit() {
+        if (fitting_) return;
+        fitting_ = true;
+        QFont font = designed_.value_or(label_->font());
+        designed_ = font;
+        const QRect box = label_->contentsRect();
+        auto overflows = [&](const QFont& f) {
+            if (box.isEmpty() || label_->text().isEmpty()) return false;
+            const QRect needed = QFontMetrics(f).boundingRect(QRect(0, 0, box.width(), 100000),
+                                                              Qt::TextWordWrap, label_->text());
+            return needed.height() > box.height() || needed.width() > box.width();
+        };
+        while (overflows(font) && font.pointSizeF() > kSmallestPoints)
+            font.setPointSizeF(font.pointSizeF() - 0.25);
+        label_->setFont(font);
+        fitting_ = false;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FontChange && !fitting_) designed_.reset();
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) fit();
+        return false;
+    }
+
+private:
+    static constexpr double kSmallestPoints = 6.5;
+    QLabel* label_;
+    std::optional<QFont> designed_;
+    bool fitting_ = false;
+};
+
 }  // namespace
 
 Label::Label(Form& owner, const std::string& caption) : Control(owner, new QLabel) {
@@ -19,6 +64,7 @@ Label::Label(Form& owner, const std::string& caption) : Control(owner, new QLabe
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setTextInteractionFlags(Qt::NoTextInteraction);
+    fit_ = new CaptionFit(l);
 }
 
 std::string Label::Caption() const {
@@ -26,6 +72,7 @@ std::string Label::Caption() const {
 }
 void Label::setCaption(const std::string& caption) {
     label(widget())->setText(toQ(caption));
+    static_cast<CaptionFit*>(fit_)->fit();
 }
 void Label::setTransparent(bool transparent) {
     widget()->setAutoFillBackground(!transparent);

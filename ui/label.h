@@ -4,6 +4,8 @@
 
 #include "ui/control.h"
 
+class QObject;
+
 namespace tovrin::ui {
 
 class Label : public Control {
@@ -14,6 +16,9 @@ public:
     // A transparent label shows the picture under it; an opaque one fills its box with
     // its back colour.
     void setTransparent(bool transparent);
+
+private:
+    QObject* fit_;
 };
 
 }  // namespace tovrin::ui

@@ -1,5 +1,6 @@
 #include "ui/list_box.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -31,32 +32,73 @@ int shiftState(Qt::KeyboardModifiers m) {
            (m & Qt::AltModifier ? 4 : 0);
 }
 
-// Raises MouseDown before the list reacts and DblClick wherever the list is double-clicked, and
-// keeps the right button from selecting on its own: the handler decides what a right click selects.
+// A single-selection list keeps its row through every click: Ctrl on the selected row,
+// or a click below the last one, would otherwise leave nothing selected, and "Jouer"
+// nothing to start.
+class SingleListWidget final : public QListWidget {
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        const auto command = QListWidget::selectionCommand(index, event);
+        if (!index.isValid() || (command & QItemSelectionModel::Deselect))
+            return QItemSelectionModel::NoUpdate;
+        return command;
+    }
+};
+
+// Raises MouseDown before the list reacts and DblClick wherever the list is double-clicked.
+// Only the left button selects: the right one is the handler's to decide, the middle one
+// does nothing to the list.
 class MouseFilter : public QObject {
 public:
     MouseFilter(QObject* parent, ListBox& box) : QObject(parent), box_(box) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() != Qt::LeftButton) return false;
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease)
+            return false;
+        auto* e = static_cast<QMouseEvent*>(event);
+        const bool left = e->button() == Qt::LeftButton;
+        const QPoint p = e->position().toPoint();
+        if (type == QEvent::MouseButtonDblClick && left) {
             // The double click is about the row under the pointer, whatever the first
             // click of it did.
-            const QPoint p = e->position().toPoint();
             box_.clickAt(pixelsToTwips(p.x()), pixelsToTwips(p.y()));
             if (box_.onDblClick) box_.onDblClick();
             return false;
         }
-        if (event->type() != QEvent::MouseButtonPress) return false;
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (box_.onMouseDown) {
-            const QPoint p = e->position().toPoint();
+        // The second press of a double click with another button is still a press.
+        if (type != QEvent::MouseButtonRelease && box_.onMouseDown)
             box_.onMouseDown(toButton(e->button()), shiftState(e->modifiers()),
                              pixelsToTwips(p.x()), pixelsToTwips(p.y()));
+        return !left;
+    }
+
+private:
+    ListBox& box_;
+};
+
+// The keyboard's menu key (or Shift+F10) asks for the same menu as a right click on the
+// selected row; a right click itself is MouseDown's.
+class ContextMenuFilter : public QObject {
+public:
+    ContextMenuFilter(QObject* parent, ListBox& box) : QObject(parent), box_(box) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ContextMenu) return false;
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        if (e->reason() == QContextMenuEvent::Keyboard && box_.onMouseDown) {
+            auto* l = static_cast<QListWidget*>(box_.widget());
+            const QRect row = l->visualItemRect(l->currentItem());
+            if (!row.isEmpty()) {
+                const QPoint p = row.center();
+                box_.onMouseDown(MouseButton::Right, 0, pixelsToTwips(p.x()), pixelsToTwips(p.y()));
+            }
         }
-        return e->button() == Qt::RightButton;
+        return true;
     }
 
 private:
@@ -65,13 +107,14 @@ private:
 
 }  // namespace
 
-ListBox::ListBox(Form& owner) : Control(owner, new QListWidget) {
+ListBox::ListBox(Form& owner) : Control(owner, new SingleListWidget) {
     auto* l = list(widget());
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->setSortingEnabled(false);
     l->setUniformItemSizes(true);
-    l->setContextMenuPolicy(Qt::NoContextMenu);
     l->viewport()->installEventFilter(new MouseFilter(l, *this));
+    l->installEventFilter(new ContextMenuFilter(l, *this));
+    l->viewport()->installEventFilter(new ContextMenuFilter(l, *this));
     // After the selection has moved, not when the current row does: a click moves the
     // current row first and selects it afterwards.
     QObject::connect(l, &QListWidget::itemSelectionChanged, l, [this] {

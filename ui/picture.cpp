@@ -1,12 +1,11 @@
 #include "ui/picture.h"
 
 #include <QCursor>
-#include <QEvent>
 #include <QImageReader>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 
+#include "ui/click_order.h"
 #include "ui/qt_util.h"
 
 namespace tovrin::ui {
@@ -28,31 +27,13 @@ QImage readAt(const QString& path, QSize size, qreal ratio) {
     return image;
 }
 
-class ClickFilter : public QObject {
-public:
-    ClickFilter(QObject* parent, Picture& picture) : QObject(parent), picture_(picture) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && picture_.onClick) {
-            picture_.onClick();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    Picture& picture_;
-};
-
 }  // namespace
 
 Picture::Picture(Form& owner) : Control(owner, new QLabel) {
     auto* l = label(widget());
     l->setScaledContents(true);
     l->setFocusPolicy(Qt::NoFocus);
-    l->installEventFilter(new ClickFilter(l, *this));
+    new ClickOrder(l, onClick, onDblClick);
 }
 
 bool Picture::LoadPicture(const std::string& path) {

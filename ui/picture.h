@@ -23,6 +23,7 @@ public:
     void setMousePointer(const std::string& path, int hotX, int hotY);
 
     std::function<void()> onClick;
+    std::function<void()> onDblClick;
 
 private:
     std::string path_;

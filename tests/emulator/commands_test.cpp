@@ -27,7 +27,7 @@ TEST(Commands, EmulatorPathsReachTheEmulatorWhole) {
 
 TEST(Commands, ProfilesLieInConfigJeuxBesideTheProgram) {
     const Command import = profileImportCommand("/home/moi/Tovrin", "jeux3.reg");
-    EXPECT_EQ(import.program, "regedit");
+    EXPECT_EQ(import.program, "/home/moi/Tovrin/regedit");
     EXPECT_EQ(import.args,
               (std::vector<std::string>{"/s", "/home/moi/Tovrin/config-jeux/jeux3.reg"}));
     EXPECT_EQ(import.commandLine, "regedit /s \"/home/moi/Tovrin/config-jeux/jeux3.reg\"");

@@ -17,6 +17,7 @@
 #include "platform/sleeper.h"
 #include "tests/support/form1_harness.h"
 #include "tests/support/list_input.h"
+#include "tests/support/mouse_input.h"
 
 using namespace tovrin;
 using Harness = tovrin::testing::Form1Harness;
@@ -265,6 +266,35 @@ private slots:
         QTest::mouseClick(form.Command2.widget(), Qt::LeftButton);
         const std::string b = "start /emu/epsxe [-nogui] [-loadiso] [/cd/b.bin]";
         QCOMPARE(h.log, (testing::Log{b, b, b}));
+    }
+
+    // A double click on the preview or on "Jouer" is one launch: one emulator, one
+    // import and one pause, never two.
+    void doubleClickStartsTheGameOnce_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("preview") << "preview";
+        QTest::newRow("Jouer") << "Jouer";
+    }
+    void doubleClickStartsTheGameOnce() {
+        QFETCH(QString, control);
+        Harness h;
+        writeFile(h.catalogue(),
+                  "[config]\nconfig=1\n[exe]\nexe=/emu/epsxe\n[nombre_de_jeux]\nnbr=1\n"
+                  "[nom]\nnom1=A\n[jeux]\njeux1=/cd/a.bin\n[config_jeux]\n"
+                  "pluginjeux1=gpuPeteOpenGL2.dll\nconfigjeux1=jeux1.reg\n");
+        Form1& form = h.start();
+        QVERIFY(QTest::qWaitForWindowExposed(form.widget()));
+        form.Check1.setValue(true);
+        h.log.clear();
+        QWidget* target = control == "preview" ? form.Image1.widget() : form.Command2.widget();
+        testing::mouse(target, testing::Gesture::DoubleClick);
+        QCOMPARE(
+            h.log,
+            (testing::Log{
+                "regwrite HKCU\\Software\\epsxe\\config\\VideoPlugin=gpuPeteOpenGL2.dll REG_SZ",
+                "start " + h.appFolder() + "/regedit [/s] [" + h.appFolder() +
+                    "/config-jeux/jeux1.reg]",
+                "sleep 400", "start /emu/epsxe [-nogui] [-loadiso] [/cd/a.bin]"}));
     }
 
     void emptyListStartsNothing() {

@@ -2,6 +2,7 @@
 // emulator that writes down what it was given and what it found in the registry.
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -17,11 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 enum class Failure { None, Registry, ImportTool, Emulator };
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 QStringList substituted(QStringList lines, const QString& app, const QString& emulator) {
     for (QString& line : lines) line.replace("$APP", app).replace("$EMU", emulator);
@@ -40,9 +36,13 @@ class LaunchTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A "regedit" on PATH, as Wine installs one, that must never be the one started.
     void initTestCase() {
-        // The registry tool must come from the application folder or nowhere.
-        qputenv("PATH", "/usr/bin:/bin");
+        QVERIFY(pathFolder_.isValid());
+        const std::string planted = pathFolder_.filePath("regedit").toStdString();
+        testing::writeFile(planted, "#!/bin/sh\ntouch \"$0.ran\"\n");
+        fs::permissions(planted, fs::perms::owner_all);
+        qputenv("PATH", pathFolder_.path().toUtf8() + ":" + qgetenv("PATH"));
     }
 
     void run_data() {
@@ -57,7 +57,7 @@ private slots:
         const QString plain = "start $EMU [-nogui] [-loadiso] [$APP/CD/Final \"Fantasy\" VII.bin]";
         const QString regwrite =
             "regwrite HKCU\\Software\\epsxe\\config\\VideoPlugin=gpuPeteOpenGL2.dll REG_SZ";
-        const QString import = "start regedit [/s] [$APP/config-jeux/jeux1.reg]";
+        const QString import = "start $APP/regedit [/s] [$APP/config-jeux/jeux1.reg]";
         const QString pause = "sleep 400";
         const QString cannotStart = "Impossible de lancer l'émulateur";
 
@@ -154,7 +154,7 @@ private slots:
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString::fromStdString(emulatorLog)), 10000);
-        const std::string seen = readAll(emulatorLog);
+        const std::string seen = testing::readFile(emulatorLog);
         const std::string args =
             "arg:-nogui\narg:-loadiso\narg:" + app + "/CD/Final \"Fantasy\" VII.bin\n";
         QVERIFY2(seen.rfind(args, 0) == 0, seen.c_str());
@@ -164,7 +164,11 @@ private slots:
             seen.find("profile:\"TovrinProfile\"=\"jeux1\"") != std::string::npos;
         QCOMPARE(pluginSeen, ticked && failure != Failure::Registry);
         QCOMPARE(profileSeen, profileApplied);
+        QVERIFY(!QFile::exists(pathFolder_.filePath("regedit.ran")));
     }
+
+private:
+    QTemporaryDir pathFolder_;
 };
 
 QTEST_MAIN(LaunchTest)

@@ -102,6 +102,14 @@ private slots:
         QCOMPARE(w.search->SearchFolder, std::string("/jeux"));
         QCOMPARE(w.search->Parametre, std::string("*.bin;*.iso;*.img"));
         QCOMPARE(w.search->starts, 1);
+        // The naming part below the edge is out of view: no Tab and no screen reader reach it.
+        for (ui::Control* c :
+             std::initializer_list<ui::Control*>{&f.Label3, &f.Label4, &f.Label5, &f.Text1,
+                                                 &f.Text2, &f.Text3, &f.Command5, &f.Command2}) {
+            QVERIFY(c->Visible());
+            QVERIFY(!c->widget()->isVisible());
+        }
+        QVERIFY(f.List1.widget()->isVisible());
     }
 
     void eachMatchIsRecordedAtOnce() {
@@ -204,6 +212,9 @@ private slots:
         QVERIFY(f.Text2.Text().empty() && f.Text3.Text().empty());
         QVERIFY(!f.Image2.Visible());
         QVERIFY(f.Command2.Visible() && f.Command5.Visible() && !f.Command4.Visible());
+        QVERIFY(f.Text2.widget()->isVisible() && f.Command2.widget()->isVisible());
+        QVERIFY(!f.Image2.widget()->isVisible() && !f.Command4.widget()->isVisible());
+        QCOMPARE(f.widget()->focusWidget(), f.Text2.widget());
     }
 
     void continuerDuringARealSearch() {

@@ -76,14 +76,19 @@ click() {  # window id, x, y in the window's pixels
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 catalogue_has() { grep -q -- "$1" "$work/app/Tovrin.ini"; }
-# A file dialog: type the path and open it.
+# A file dialog: type the path into its name box and open it. Keys sent while the
+# dialog is still taking the focus are lost on a busy machine, so it is tried again.
 choose() {
     wait_for "the dialog \"$1\"" window "$1"
-    sleep 0.3
-    xdotool type --delay 10 "$2"
-    xdotool key Return
-    wait_for "the dialog \"$1\" to close" gone "$1"
-    sleep 0.3
+    for _ in $(seq 1 10); do
+        sleep 0.5
+        xdotool key ctrl+a
+        xdotool type --delay 10 "$2"
+        xdotool key Return
+        for _ in $(seq 1 25); do gone "$1" && break; sleep 0.2; done
+        gone "$1" && { sleep 0.3; return 0; }
+    done
+    fail "the dialog \"$1\" to close"
 }
 
 "$work/app/Tovrin" >"$work/out.log" 2>&1 &

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "main_window/form1.h"
+#include "main_window/frm_about.h"
 #include "setup_wizard/dialog.h"
 #include "setup_wizard/form2.h"
 #include "setup_wizard/form3.h"
@@ -21,7 +22,7 @@ inline std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The main window, the help dialog and the setup wizard over test services.
+// The main window, the help dialog, the setup wizard and the About box over test services.
 struct Form1Harness : TestServices {
     Form1Harness() {
         forms.Register(ui::FormId::Form1,
@@ -32,6 +33,8 @@ struct Form1Harness : TestServices {
                        [this](ui::FormManager&) { return std::make_unique<Form2>(services); });
         forms.Register(ui::FormId::Form3,
                        [this](ui::FormManager&) { return std::make_unique<Form3>(services); });
+        forms.Register(ui::FormId::frmAbout,
+                       [this](ui::FormManager&) { return std::make_unique<frmAbout>(services); });
     }
     Form1& start() {
         forms.Show(ui::FormId::Form1);

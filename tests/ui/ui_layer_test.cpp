@@ -1,7 +1,9 @@
 // The forms layer over Qt: window lifecycle, control events through real input, pictures,
 // menus and the dialog helpers.
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -11,8 +13,12 @@
 #include <QTimer>
 
 #include "tests/support/list_input.h"
+#include "tests/support/mouse_input.h"
+#include "ui/check_box.h"
+#include "ui/command_button.h"
 #include "ui/common_dialog.h"
 #include "ui/form.h"
+#include "ui/label.h"
 #include "ui/list_box.h"
 #include "ui/menu.h"
 #include "ui/picture.h"
@@ -23,8 +29,11 @@
 #include "ui/twips.h"
 
 using namespace tovrin::ui;
+using tovrin::testing::Gesture;
 using tovrin::testing::rowCentre;
 using tovrin::testing::viewport;
+
+Q_DECLARE_METATYPE(Gesture)
 
 namespace {
 
@@ -156,6 +165,156 @@ private slots:
         QCOMPARE(list.ListIndex(), 1);
         list.clickAt(10, 2900);  // below the last row: nothing there to select
         QCOMPARE(list.ListIndex(), 1);
+    }
+
+    // Every kind of control that clicks: one Click per click, DblClick (where the control
+    // has one) and no second Click for a double click, nothing for a press released
+    // outside or for another button.
+    void clicksComeInTheOrderTheFormsExpect_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<Gesture>("gesture");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<int>("doubles");
+        for (const char* control : {"button", "check box", "picture"}) {
+            const bool hasDouble = QString(control) == "picture";
+            auto row = [&](const char* what) { return QByteArray(control) + ", " + what; };
+            QTest::newRow(row("click")) << control << Gesture::Click << Qt::LeftButton << 1 << 0;
+            QTest::newRow(row("double click"))
+                << control << Gesture::DoubleClick << Qt::LeftButton << 1 << (hasDouble ? 1 : 0);
+            QTest::newRow(row("released outside"))
+                << control << Gesture::ReleasedOutside << Qt::LeftButton << 0 << 0;
+            QTest::newRow(row("right click"))
+                << control << Gesture::Click << Qt::RightButton << 0 << 0;
+            QTest::newRow(row("middle double click"))
+                << control << Gesture::DoubleClick << Qt::MiddleButton << 0 << 0;
+        }
+    }
+    void clicksComeInTheOrderTheFormsExpect() {
+        QFETCH(QString, control);
+        QFETCH(Gesture, gesture);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(int, clicks);
+        QFETCH(int, doubles);
+
+        forms->Show(FormId::Form2);
+        Form& form = *forms->Find(FormId::Form2);
+        QVERIFY(QTest::qWaitForWindowExposed(form.widget()));
+        CommandButton commandButton(form, "Jouer");
+        CheckBox checkBox(form, "Utiliser mes reglages");
+        Picture picture(form);
+        int clicked = 0, doubled = 0;
+        QWidget* target = nullptr;
+        if (control == "button") {
+            commandButton.onClick = [&] { ++clicked; };
+            target = commandButton.widget();
+        } else if (control == "check box") {
+            checkBox.onClick = [&] { ++clicked; };
+            target = checkBox.widget();
+        } else {
+            picture.onClick = [&] { ++clicked; };
+            picture.onDblClick = [&] { ++doubled; };
+            target = picture.widget();
+        }
+        for (Control* c : std::initializer_list<Control*>{&commandButton, &checkBox, &picture})
+            c->Move(3000, 1500, 1000, 375);
+        target->raise();
+
+        tovrin::testing::mouse(target, gesture, button);
+        QCOMPARE(clicked, clicks);
+        QCOMPARE(doubled, doubles);
+        if (control == "check box") QCOMPARE(checkBox.Value(), clicks % 2 == 1);
+        // The control still clicks normally afterwards.
+        tovrin::testing::mouse(target, Gesture::Click);
+        QCOMPARE(clicked, clicks + 1);
+    }
+
+    // Only the left button moves the selection, and no click leaves the list without one.
+    void listSelectionFollowsTheLeftButtonOnly_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<Qt::KeyboardModifiers>("keys");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("left click") << Qt::LeftButton << Qt::KeyboardModifiers() << 2 << 2;
+        QTest::newRow("middle click") << Qt::MiddleButton << Qt::KeyboardModifiers() << 2 << 0;
+        QTest::newRow("right click, no handler")
+            << Qt::RightButton << Qt::KeyboardModifiers() << 2 << 0;
+        QTest::newRow("ctrl+click on the selected row")
+            << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << 0;
+        QTest::newRow("ctrl+click on another row")
+            << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ControlModifier) << 1 << 1;
+        QTest::newRow("shift+click on the selected row")
+            << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0 << 0;
+        QTest::newRow("below the last row") << Qt::LeftButton << Qt::KeyboardModifiers() << -1 << 0;
+    }
+    void listSelectionFollowsTheLeftButtonOnly() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(Qt::KeyboardModifiers, keys);
+        QFETCH(int, row);
+        QFETCH(int, selected);
+        forms->Show(FormId::Form2);
+        QVERIFY(QTest::qWaitForWindowExposed(forms->Find(FormId::Form2)->widget()));
+        auto& list = forms->Get<ProbeForm>(FormId::Form2)->List1;
+        for (auto name : {"a", "b", "c"}) list.AddItem(name);
+        list.setListIndex(0);
+        int clicks = 0;
+        list.onClick = [&] { ++clicks; };
+
+        const QPoint at =
+            row >= 0 ? rowCentre(list, row) : QPoint(10, viewport(list)->height() - 5);
+        for (auto gesture : {Gesture::Click, Gesture::DoubleClick})
+            tovrin::testing::mouse(viewport(list), gesture, button, keys, at);
+        QCOMPARE(list.ListIndex(), selected);
+        QCOMPARE(clicks, selected == 0 ? 0 : 1);
+    }
+
+    void ctrlSpaceKeepsTheSelection() {
+        forms->Show(FormId::Form2);
+        auto& list = forms->Get<ProbeForm>(FormId::Form2)->List1;
+        for (auto name : {"a", "b"}) list.AddItem(name);
+        list.setListIndex(1);
+        list.SetFocus();
+        QTest::keyClick(list.widget(), Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(list.ListIndex(), 1);
+    }
+
+    void menuKeyOnTheListIsARightClickOnTheSelectedRow() {
+        forms->Show(FormId::Form2);
+        auto& list = forms->Get<ProbeForm>(FormId::Form2)->List1;
+        for (auto name : {"a", "b", "c"}) list.AddItem(name);
+        list.setListIndex(1);
+        std::vector<std::tuple<MouseButton, int, int>> downs;
+        list.onMouseDown = [&](MouseButton b, int, int x, int y) { downs.emplace_back(b, x, y); };
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
+        QApplication::sendEvent(list.widget(), &key);
+        QCOMPARE(downs.size(), size_t(1));
+        QCOMPARE(std::get<0>(downs[0]), MouseButton::Right);
+        list.clickAt(std::get<1>(downs[0]), std::get<2>(downs[0]));
+        QCOMPARE(list.ListIndex(), 1);
+    }
+
+    // A caption longer than its box at this desktop's fonts is drawn smaller until all of
+    // it fits; one that fits keeps the font it was given.
+    void captionsFitTheirBoxes() {
+        forms->Show(FormId::Form2);
+        Form& form = *forms->Find(FormId::Form2);
+        Label longCaption(form, "Changer l'emplacement de l'image CD et bien plus encore");
+        Label shortCaption(form, "OK");
+        for (Label* label : {&longCaption, &shortCaption}) {
+            label->setFont({"MS Sans Serif", 9.75, false});
+            label->Move(0, 0, 2000, 255);
+        }
+        QCOMPARE(shortCaption.widget()->font().pointSizeF(), 9.75);
+        const QFont shrunk = longCaption.widget()->font();
+        QVERIFY(shrunk.pointSizeF() < 9.75);
+        const QRect box = longCaption.widget()->contentsRect();
+        const QRect needed =
+            QFontMetrics(shrunk).boundingRect(QRect(0, 0, box.width(), 10000), Qt::TextWordWrap,
+                                              QString::fromStdString(longCaption.Caption()));
+        QVERIFY(needed.height() <= box.height() || shrunk.pointSizeF() <= 6.5);
+
+        longCaption.setCaption("Court");
+        QCOMPARE(longCaption.widget()->font().pointSizeF(), 9.75);
     }
 
     void geometryIsInTwips() {

@@ -1,0 +1,152 @@
+#include "add_game/form4.h"
+
+#include "catalogue/catalogue_layout.h"
+#include "catalogue/module1.h"
+
+namespace tovrin {
+
+namespace {
+
+using ui::Color;
+using ui::SystemColor;
+
+constexpr const char* kCaption = "Ajouter un jeu PSx";
+constexpr const char* kLabel1 = "Selectionner l'image CD (img,bin,iso)";
+constexpr const char* kLabel2 = "Selectionner une image pour ce jeu";
+constexpr const char* kLabel3 = "Entrer un nom";
+constexpr const char* kSelect = "Select";
+constexpr const char* kAdd = "Ajouter";
+constexpr const char* kFilterImagesCd = "images CD(*.iso,*.bin,*.img)|*.iso;*.bin;*.img";
+constexpr const char* kFilterPictures = "images(*.jpg,*.bmp)|*.jpg;*.bmp";
+
+constexpr const char* kMsgEmptyField = "tout les champs doivent être remplis";
+constexpr const char* kMsgNotConfigured = "vous devez d'abord configurer le launcher!";
+constexpr const char* kMsgAdded =
+    "Le jeu à été rajouté,Relancer l'application une fois tout les jeux rajoutés";
+constexpr const char* kMsgTitle = "Tovrin.exe";
+
+constexpr const char* kArtBackground = ":/art/add_background.svg";
+constexpr const char* kBackgroundName = "Image de fond";
+// Two buttons read "Select": a screen reader says what each one chooses.
+constexpr const char* kSelectImageName = "Select (image CD)";
+constexpr const char* kSelectShotName = "Select (image pour ce jeu)";
+
+constexpr std::int16_t kLargestCount = 32767;
+
+std::string notStoredMessage(const std::string& file) {
+    return "Le jeu n'a pas été ajouté : le fichier « " + file +
+           " » n'a pas pu être écrit (lecture seule, disque plein ou dossier protégé ?).\n"
+           "Rien n'a été modifié ; vos saisies sont conservées.";
+}
+
+}  // namespace
+
+Form4::Form4(ui::Services& services)
+    : Form(services.forms, ui::FormId::Form4),
+      Image1(*this),
+      Label1(*this, kLabel1),
+      Text1(*this),
+      Command1(*this, kSelect),
+      Label2(*this, kLabel2),
+      Text2(*this),
+      Command2(*this, kSelect),
+      Label3(*this, kLabel3),
+      Text3(*this),
+      Command4(*this, kAdd),
+      CommonDialog1(services.dialogs, kFilterImagesCd),
+      CommonDialog2(services.dialogs, kFilterPictures),
+      services_(services) {
+    setCaption(kCaption);
+    setClientSize(9540, 4350);
+    setBackColor(Color::system(SystemColor::WindowFrame));
+
+    Image1.Move(0, 0, 4455, 4335);
+    Image1.LoadPicture(kArtBackground);
+    Image1.setAccessibleName(kBackgroundName);
+
+    Label1.Move(3360, 600, 3975, 375);
+    Text1.Move(3000, 960, 5055, 375);
+    Command1.Move(8280, 960, 1095, 375);
+    Label2.Move(3600, 1680, 3255, 375);
+    Text2.Move(3360, 2040, 4695, 375);
+    Command2.Move(8280, 2040, 1095, 375);
+    Label3.Move(4920, 2760, 1455, 375);
+    Text3.Move(3840, 3000, 4215, 375);
+    Command4.Move(8280, 3000, 1095, 375);
+    for (ui::Label* label : {&Label1, &Label2, &Label3}) {
+        label->setForeColor(ui::kRed);
+        label->setTransparent(true);
+        label->setFont({"MS Sans Serif", 9.75, false});
+    }
+    Text1.setLocked(true);
+    Text2.setLocked(true);
+    Text1.setAccessibleName(kLabel1);
+    Text2.setAccessibleName(kLabel2);
+    Text3.setAccessibleName(kLabel3);
+    Command1.setAccessibleName(kSelectImageName);
+    Command2.setAccessibleName(kSelectShotName);
+    setTabOrder({&Text1, &Text2, &Command1, &Command2, &Command4, &Text3});
+
+    Command1.onClick = [this] { Command1_Click(); };
+    Command2.onClick = [this] { Command2_Click(); };
+    Command4.onClick = [this] { Command4_Click(); };
+}
+
+void Form4::Command1_Click() {
+    CommonDialog1.ShowOpen();
+    Text1.setText(CommonDialog1.FileName());
+}
+
+void Form4::Command2_Click() {
+    CommonDialog2.ShowOpen();
+    Text2.setText(CommonDialog2.FileName());
+}
+
+void Form4::Command4_Click() {
+    if (Text1.Text().empty() || Text2.Text().empty() || Text3.Text().empty()) {
+        services_.dialogs.MsgBox(kMsgEmptyField, ui::MsgIcon::Critical, ui::kApplicationTitle);
+        return;
+    }
+    const std::string file = layout::catalogueFile(services_.appFolder, services_.programBaseName);
+    const std::string countText = ReadIni(layout::kSectionCount, layout::kKeyNbr, file, "");
+    const auto count = layout::toInt16(countText);
+    if (!count || *count == kLargestCount) {
+        sendToSetup();
+        return;
+    }
+    const int n = *count + 1;
+
+    bool stored;
+    {
+        // One store for the four values: a catalogue that cannot be written keeps its
+        // old count and no half-added game.
+        IniWriteBurst burst;
+        stored = WriteIni(layout::kSectionCount, layout::kKeyNbr, std::to_string(n), file) &&
+                 WriteIni(layout::kSectionNom, layout::nomKey(n), Text3.Text(), file) &&
+                 WriteIni(layout::kSectionImage, layout::imageKey(n), Text2.Text(), file) &&
+                 WriteIni(layout::kSectionJeux, layout::jeuxKey(n), Text1.Text(), file);
+        // A value the file cannot hold leaves the count where it was.
+        if (!stored) WriteIni(layout::kSectionCount, layout::kKeyNbr, countText, file);
+        stored = burst.commit() && stored;
+    }
+    if (!stored) {
+        services_.dialogs.MsgBox(notStoredMessage(file), ui::MsgIcon::Critical, kMsgTitle);
+        return;
+    }
+    services_.dialogs.MsgBox(kMsgAdded, ui::MsgIcon::None, kMsgTitle);
+    Text1.setText("");
+    Text2.setText("");
+    Text3.setText("");
+}
+
+void Form4::sendToSetup() {
+    services_.dialogs.MsgBox(kMsgNotConfigured, ui::MsgIcon::Critical, kMsgTitle);
+    forms().Show(ui::FormId::Form2);
+    Hide();
+}
+
+void Form4::Form_Unload() {
+    forms().Show(ui::FormId::Form1);
+}
+
+}  // namespace tovrin

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/command_button.h"
+#include "ui/common_dialog.h"
+#include "ui/form.h"
+#include "ui/label.h"
+#include "ui/picture.h"
+#include "ui/services.h"
+#include "ui/text_box.h"
+
+namespace tovrin {
+
+// Adds games to the catalogue one at a time: a CD image, a screenshot and a name. The
+// main window was unloaded to open it and comes back, loaded anew, when it closes.
+class Form4 final : public ui::Form {
+public:
+    explicit Form4(ui::Services& services);
+
+    // Declared first: the picture lies under the controls created after it.
+    ui::Picture Image1;
+    ui::Label Label1;
+    ui::TextBox Text1;
+    ui::CommandButton Command1;
+    ui::Label Label2;
+    ui::TextBox Text2;
+    ui::CommandButton Command2;
+    ui::Label Label3;
+    ui::TextBox Text3;
+    ui::CommandButton Command4;
+    ui::CommonDialog CommonDialog1;
+    ui::CommonDialog CommonDialog2;
+
+protected:
+    void Form_Unload() override;
+
+private:
+    void Command1_Click();
+    void Command2_Click();
+    void Command4_Click();
+    // The count is missing or full: the user must go through the setup wizard first.
+    void sendToSetup();
+
+    ui::Services& services_;
+};
+
+}  // namespace tovrin

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/command_button.h"
+#include "ui/form.h"
+#include "ui/label.h"
+#include "ui/line.h"
+#include "ui/picture.h"
+#include "ui/services.h"
+
+namespace tovrin {
+
+// The About box: the program's name, its version and the thanks. "OK" only hides it, so
+// the next "A Propos" shows the same box again.
+class frmAbout final : public ui::Form {
+public:
+    explicit frmAbout(ui::Services& services);
+
+    // Declared first: the picture lies under every other control.
+    ui::Picture Image1;
+    ui::Label lblTitle;
+    ui::Label lblVersion;
+    ui::Line Line1;
+    ui::Line Line2;
+    ui::Label Label1;
+    ui::Label Label2;
+    ui::CommandButton cmdOK;
+
+private:
+    void cmdOK_Click();
+};
+
+}  // namespace tovrin
