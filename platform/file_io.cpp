@@ -60,6 +60,7 @@ bool readAllAt(int fd, std::string& bytes) {
             continue;
         }
         if (n <= 0) {
+            if (n == 0) errno = EIO;  // the file shrank under us
             return false;
         }
         filled += static_cast<std::size_t>(n);
@@ -173,7 +174,7 @@ WriteResult rewriteInPlace(const fs::path& file, std::string_view bytes) {
     if (!S_ISREG(info.st_mode)) return {EINVAL};
     // Kept to put back if the write fails half-way.
     std::string old(static_cast<std::size_t>(info.st_size), '\0');
-    if (!readAllAt(fd.get(), old)) return {errno ? errno : EIO};
+    if (!readAllAt(fd.get(), old)) return {errno};
     const auto restore = [&](int failure) -> WriteResult {
         writeAllAt(fd.get(), old, 0);
         if (::ftruncate(fd.get(), info.st_size) == 0) ::fsync(fd.get());
