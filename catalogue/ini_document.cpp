@@ -8,6 +8,8 @@ namespace tovrin::ini {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Notepad's "Unicode": UTF-16, little-endian, with its mark.
+constexpr std::string_view kUtf16ByteOrderMark = "\xFF\xFE";
 
 enum class LineKind { kOther, kHeader, kKey };
 
@@ -45,6 +47,10 @@ std::string_view unquoted(std::string_view value) {
     return value;
 }
 
+bool isComment(std::string_view text) {
+    return text::trimBlanks(text).starts_with(';');
+}
+
 bool holdsLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
@@ -53,32 +59,34 @@ bool holdsLineBreakOrNul(std::string_view text) {
 
 IniDocument IniDocument::parse(std::string_view bytes) {
     IniDocument document;
-    if (bytes.starts_with(kByteOrderMark)) {
-        document.byteOrderMark_ = true;
+    std::string decoded;
+    if (bytes.starts_with(kUtf16ByteOrderMark)) {
+        document.encoding_ = Encoding::kUtf16Le;
+        bool wellFormed = false;
+        decoded = text::fromUtf16Le(bytes.substr(kUtf16ByteOrderMark.size()), wellFormed);
+        // Storing such a file again would not give back the bytes we could not decode.
+        document.rewritable_ = wellFormed;
+        bytes = decoded;
+    } else if (bytes.starts_with(kByteOrderMark)) {
+        document.encoding_ = Encoding::kUtf8WithMark;
         bytes.remove_prefix(kByteOrderMark.size());
     }
     bool lineEndSeen = false;
     while (!bytes.empty()) {
-        const std::size_t newline = bytes.find('\n');
-        std::string_view text = bytes.substr(0, newline);
+        // CR LF, LF and a lone CR all end a line, as Windows' own readers take them.
+        const std::size_t breakAt = bytes.find_first_of("\r\n");
+        const std::string_view text = bytes.substr(0, breakAt);
         LineEnd end = LineEnd::kNone;
-        if (newline != std::string_view::npos) {
-            end = LineEnd::kLf;
-            if (text.ends_with('\r')) {
-                end = LineEnd::kCrLf;
-                text.remove_suffix(1);
-            }
+        std::size_t consumed = bytes.size();
+        if (breakAt != std::string_view::npos) {
+            const bool crlf = bytes[breakAt] == '\r' && bytes.substr(breakAt + 1).starts_with('\n');
+            end = crlf ? LineEnd::kCrLf : bytes[breakAt] == '\r' ? LineEnd::kCr : LineEnd::kLf;
+            consumed = breakAt + (crlf ? 2 : 1);
             if (!lineEndSeen) document.newLineEnd_ = end;
             lineEndSeen = true;
-            bytes.remove_prefix(newline + 1);
-        } else {
-            if (text.ends_with('\r')) {
-                end = LineEnd::kCr;
-                text.remove_suffix(1);
-            }
-            bytes = {};
         }
         document.lines_.push_back({std::string(text), end});
+        bytes.remove_prefix(consumed);
     }
     document.rebuildIndex();
     return document;
@@ -139,24 +147,34 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
 bool IniDocument::removeSection(std::string_view section) {
     const auto found = sections_.find(foldedName(section));
     if (found == sections_.end()) return false;
-    auto it = found->second.header;
-    do {
-        it = lines_.erase(it);
-    } while (it != lines_.end() && classify(it->text).kind != LineKind::kHeader);
+    auto it = lines_.erase(found->second.header);
+    // The user's notes stay, as Windows keeps them: only the comment lines of
+    // the section survive it.
+    while (it != lines_.end() && classify(it->text).kind != LineKind::kHeader) {
+        it = isComment(it->text) ? std::next(it) : lines_.erase(it);
+    }
     // A later section of the same name, if any, now becomes the one that counts.
     rebuildIndex();
     return true;
 }
 
+bool IniDocument::canHold(std::string_view text) const {
+    return encoding_ != Encoding::kUtf16Le || text::isValidUtf8(text);
+}
+
 std::string IniDocument::serialize() const {
-    std::size_t size = byteOrderMark_ ? kByteOrderMark.size() : 0;
+    const bool withMark = encoding_ == Encoding::kUtf8WithMark;
+    std::size_t size = withMark ? kByteOrderMark.size() : 0;
     for (const Line& line : lines_) size += line.text.size() + 2;
     std::string bytes;
     bytes.reserve(size);
-    if (byteOrderMark_) bytes += kByteOrderMark;
+    if (withMark) bytes += kByteOrderMark;
     for (const Line& line : lines_) {
         bytes += line.text;
         bytes += endBytes(line.end);
+    }
+    if (encoding_ == Encoding::kUtf16Le) {
+        return std::string(kUtf16ByteOrderMark) + text::toUtf16Le(bytes);
     }
     return bytes;
 }
@@ -165,7 +183,15 @@ IniDocument::LineIt IniDocument::insertAfter(LineIt position, std::string text) 
     // The last line of a file may lack its line break; it needs one now that
     // another line follows it.
     if (position->end == LineEnd::kNone) position->end = newLineEnd_;
-    return lines_.insert(std::next(position), Line{std::move(text), newLineEnd_});
+    const LineIt next = std::next(position);
+    LineEnd end = newLineEnd_;
+    // A lone CR just before an empty LF line would read back as one CR LF,
+    // and the empty line would be gone.
+    if (end == LineEnd::kCr && next != lines_.end() && next->text.empty() &&
+        next->end == LineEnd::kLf) {
+        end = LineEnd::kCrLf;
+    }
+    return lines_.insert(next, Line{std::move(text), end});
 }
 
 void IniDocument::appendSection(std::string_view section, std::string_view key,

@@ -34,6 +34,13 @@ public:
 
     std::string serialize() const;
 
+    // A file that could not be decoded whole (UTF-16 cut short or holding a
+    // lone surrogate) must not be stored again: the bytes would change.
+    bool rewritable() const { return rewritable_; }
+    // Whether a name or value written into this document reads back as
+    // given: a UTF-16 file holds only text, not arbitrary bytes.
+    bool canHold(std::string_view text) const;
+
     // A name or value that would change the shape of the file (a line break, a
     // ']' closing a header early, a key read back as a comment) is refused
     // rather than written: it would read back as something else.
@@ -61,7 +68,9 @@ private:
 
     Lines lines_;
     std::unordered_map<std::string, Section> sections_;
-    bool byteOrderMark_ = false;
+    enum class Encoding : std::uint8_t { kBytes, kUtf8WithMark, kUtf16Le };
+    Encoding encoding_ = Encoding::kBytes;
+    bool rewritable_ = true;
     LineEnd newLineEnd_ = LineEnd::kLf;
 };
 

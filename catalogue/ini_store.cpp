@@ -1,7 +1,10 @@
 #include "catalogue/ini_store.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
+
+#include "platform/file_io.h"
 
 namespace tovrin::ini {
 namespace {
@@ -76,6 +79,7 @@ bool IniStore::change(const std::string& file, Operation operation) {
         const auto known = entries_.find(file);
         Entry& entry =
             known != entries_.end() && known->second.loaded ? known->second : current(file);
+        if (!holds(entry.document, operation)) return false;
         entry.differsFromDisk |= apply(entry.document, operation);
         entry.pending.push_back(std::move(operation));
         return true;
@@ -89,25 +93,37 @@ bool IniStore::change(const std::string& file, Operation operation) {
 // (applying the burst's writes again if another program changed the file), adds
 // the operation, and replaces the file if anything differs.
 bool IniStore::store(const std::string& file, const Operation* operation) {
-    const std::optional<std::string> target = resolveForWriting(file);
-    std::optional<FolderLock> lock;
-    if (target) lock.emplace(folderOf(*target));
+    const auto target = platform::fileio::resolveForWriting(file);
+    std::optional<platform::fileio::FolderLock> lock;
+    if (target) lock.emplace(platform::fileio::folderOf(*target));
     Entry& entry = current(file);
     // Writing over a file we could not read would lose everything in it.
     if (!entry.readable) return false;
-    if (operation) entry.differsFromDisk |= apply(entry.document, *operation);
+    if (operation) {
+        if (!holds(entry.document, *operation)) return false;
+        entry.differsFromDisk |= apply(entry.document, *operation);
+    }
     if (!entry.differsFromDisk) {
         entry.pending.clear();
         return true;
     }
-    if (!lock || !lock->opened()) return false;
+    // Nor over one we could only partly decode. The file may also have become
+    // UTF-16 under the burst's writes since they were accepted.
+    if (!entry.document.rewritable() ||
+        !std::ranges::all_of(entry.pending, [&entry](const Operation& pending) {
+            return holds(entry.document, pending);
+        })) {
+        return false;
+    }
+    if (!lock || !lock->ok()) return false;
     const std::int64_t startNs = realTimeNs();
-    const std::optional<ino_t> inode = replaceFile(*target, entry.document.serialize(), lock->fd());
-    if (!inode) return false;
+    const platform::fileio::WriteResult written =
+        platform::fileio::replaceFile(*target, entry.document.serialize());
+    if (!written.ok()) return false;
     entry.identity = identityOf(file);
     entry.loadedAtNs = startNs;
     // Someone who ignores the lock may have replaced the file in between.
-    entry.loaded = entry.identity.exists && entry.identity.inode == *inode;
+    entry.loaded = entry.identity.exists && entry.identity.inode == written.inode;
     entry.pending.clear();
     entry.differsFromDisk = false;
     return true;
@@ -153,6 +169,11 @@ void IniStore::forgetIdleEntries(const std::string& keep) {
     std::erase_if(entries_, [&keep](const auto& item) {
         return item.first != keep && item.second.pending.empty();
     });
+}
+
+bool IniStore::holds(const IniDocument& document, const Operation& operation) {
+    return document.canHold(operation.section) && document.canHold(operation.key) &&
+           document.canHold(operation.value);
 }
 
 bool IniStore::apply(IniDocument& document, const Operation& operation) {

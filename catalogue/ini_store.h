@@ -54,6 +54,7 @@ private:
     bool mayBeStale(const Entry& entry) const;
     bool store(const std::string& file, const Operation* operation);
     void forgetIdleEntries(const std::string& keep);
+    static bool holds(const IniDocument& document, const Operation& operation);
     static bool apply(IniDocument& document, const Operation& operation);
 
     std::mutex mutex_;

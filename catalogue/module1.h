@@ -6,7 +6,9 @@ namespace tovrin {
 
 // The catalogue file's values, one at a time, with the semantics of Windows'
 // profile-string functions in the points the program relies on. Values are read
-// whole and as UTF-8 (bytes that are not UTF-8 are read as Windows-1252).
+// whole and as UTF-8 (bytes that are not UTF-8 are read as Windows-1252). A
+// catalogue saved as UTF-16 with its byte-order mark (Notepad's "Unicode") is
+// read, and written back, as UTF-16. Lines end at CR LF, LF or a lone CR.
 
 // The value, or defaultValue when the file, the section or the key is missing.
 std::string ReadIni(const std::string& section, const std::string& key, const std::string& file,
@@ -18,7 +20,8 @@ bool WriteIni(const std::string& section, const std::string& key, const std::str
               const std::string& file);
 
 // Removes the first section of that name: its header and every line up to the
-// next header. True when the section is gone from the file.
+// next header but its ';' comment lines, which Windows keeps too (a player's
+// notes survive a new detection). True when the section is gone from the file.
 bool RemoveIniSection(const std::string& section, const std::string& file);
 
 // Gathers the writes one user action makes in a burst (detection writes 3 keys

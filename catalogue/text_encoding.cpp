@@ -29,6 +29,20 @@ std::string toUtf8(std::string_view bytes) {
     return platform::text::windows1252ToUtf8(bytes);
 }
 
+bool isValidUtf8(std::string_view bytes) {
+    return platform::text::isValidUtf8(bytes);
+}
+
+std::string fromUtf16Le(std::string_view bytes, bool& wellFormed) {
+    const std::u16string units = platform::text::fromUtf16LeBytes(bytes);
+    wellFormed = bytes.size() % 2 == 0 && platform::text::isWellFormedUtf16(units);
+    return platform::text::utf16ToUtf8(units);
+}
+
+std::string toUtf16Le(std::string_view utf8) {
+    return platform::text::toUtf16LeBytes(platform::text::utf8ToUtf16(utf8));
+}
+
 void asciiLowerInPlace(std::string& text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -325,12 +325,7 @@ private:
 
 std::string decode(std::string_view bytes) {
     if (bytes.starts_with("\xFF\xFE")) {
-        std::u16string units;
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                           static_cast<unsigned char>(bytes[i + 1]) << 8);
-        }
-        return text::utf16ToUtf8(units);
+        return text::utf16ToUtf8(text::fromUtf16LeBytes(bytes.substr(2)));
     }
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);

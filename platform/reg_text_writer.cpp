@@ -120,12 +120,7 @@ std::string write(const RegKey& key, const std::string& fullPath, std::string_vi
 }
 
 std::string encodeUtf16Le(std::string_view utf8) {
-    std::string bytes = "\xFF\xFE";
-    for (const char16_t unit : text::utf8ToUtf16(utf8)) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
+    return "\xFF\xFE" + text::toUtf16LeBytes(text::utf8ToUtf16(utf8));
 }
 
 }  // namespace tovrin::platform::regtext

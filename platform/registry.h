@@ -28,7 +28,7 @@ public:
 // own .reg format (UTF-8, "Windows Registry Editor Version 5.00" header,
 // LF line ends) under root, e.g. root/HKEY_CURRENT_USER.reg. The program,
 // the regedit tool and the plugins may use it at the same moment: every
-// operation takes an advisory lock on root/.lock, reads the file afresh and
+// operation takes an advisory lock on the root folder, reads the file afresh and
 // replaces it atomically, so no writer loses another's change.
 class RegistryStore final : public Registry {
 public:

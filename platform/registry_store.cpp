@@ -1,10 +1,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/file_io.h"
 #include "platform/reg_text.h"
@@ -18,12 +21,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kLockFileName = ".lock";
-
 void setError(std::string* error, std::string message) {
     if (error) {
         *error = std::move(message);
     }
+}
+
+std::string lockFailureMessage(const fs::path& root, int errorNumber) {
+    return "Impossible de verrouiller " + root.string() + " : " + std::strerror(errorNumber);
 }
 
 fs::path hiveFile(const fs::path& root, const std::string& hive) {
@@ -68,9 +73,9 @@ bool modifyHives(const fs::path& root, const std::set<std::string>& names,
                             failure.message());
         return false;
     }
-    const fileio::FileLock lock(root / kLockFileName, fileio::FileLock::Mode::Exclusive);
+    const fileio::FolderLock lock(root, fileio::FolderLock::Mode::Exclusive);
     if (!lock.ok()) {
-        setError(error, lock.error());
+        setError(error, lockFailureMessage(root, lock.error()));
         return false;
     }
     HiveSet hives;
@@ -80,13 +85,25 @@ bool modifyHives(const fs::path& root, const std::set<std::string>& names,
         }
     }
     change(hives);
+    std::vector<std::string> texts;
+    std::vector<fileio::Replacement> replacements;
+    texts.reserve(hives.size());
     for (const auto& [name, hive] : hives) {
-        if (!fileio::writeFileAtomically(hiveFile(root, name), regtext::write(hive, name, "\n"),
-                                         error)) {
+        const fs::path file = hiveFile(root, name);
+        const auto target = fileio::resolveForWriting(file);
+        if (!target) {
+            setError(error, fileio::writeFailureMessage(file, ENOENT));
             return false;
         }
+        texts.push_back(regtext::write(hive, name, "\n"));
+        replacements.push_back({*target, texts.back()});
     }
-    return true;
+    const fileio::WriteResult result = fileio::replaceFiles(replacements);
+    if (!result.ok()) {
+        setError(error, "Impossible d'écrire le registre " + root.string() + " : " +
+                            std::strerror(result.error));
+    }
+    return result.ok();
 }
 
 // Calls `use` with the hive as it is now, under the store's shared lock.
@@ -96,9 +113,9 @@ bool readHive(const fs::path& root, const std::string& name,
     if (!fs::is_directory(root, missing)) {
         return use(RegKey{name, {}, {}});
     }
-    const fileio::FileLock lock(root / kLockFileName, fileio::FileLock::Mode::Shared);
+    const fileio::FolderLock lock(root, fileio::FolderLock::Mode::Shared);
     if (!lock.ok()) {
-        setError(error, lock.error());
+        setError(error, lockFailureMessage(root, lock.error()));
         return false;
     }
     RegKey hive;
@@ -229,18 +246,22 @@ bool RegistryStore::exportKey(const std::string& keyPath, const fs::path& file,
     if (!key) {
         return false;
     }
-    return readHive(
+    std::string text;
+    const bool found = readHive(
         root_, key->hive,
         [&](const RegKey& hive) {
-            const RegKey* found = findKey(hive, key->parts);
-            if (!found) {
+            const RegKey* exported = findKey(hive, key->parts);
+            if (!exported) {
                 setError(error, "La clé de registre " + keyPath + " n'existe pas");
                 return false;
             }
-            const std::string text = regtext::write(*found, spelledPath(hive, key->parts), "\r\n");
-            return fileio::writeFileAtomically(file, regtext::encodeUtf16Le(text), error);
+            text = regtext::write(*exported, spelledPath(hive, key->parts), "\r\n");
+            return true;
         },
         error);
+    // Written once the store's lock is let go: the export's own folder lock
+    // would wait for ever on it were the file put in the store's folder.
+    return found && fileio::writeFileAtomically(file, regtext::encodeUtf16Le(text), error);
 }
 
 }  // namespace tovrin::platform

@@ -16,6 +16,11 @@ std::string utf16ToUtf8(std::u16string_view utf16);
 // No unpaired surrogate: the text survives a trip through UTF-8.
 bool isWellFormedUtf16(std::u16string_view utf16);
 
+// UTF-16LE as bytes, without a byte-order mark. An odd last byte is no unit
+// and is left out.
+std::u16string fromUtf16LeBytes(std::string_view bytes);
+std::string toUtf16LeBytes(std::u16string_view utf16);
+
 std::string windows1252ToUtf8(std::string_view bytes);
 
 // Registry names compare as Windows compares them: without regard to case

@@ -17,6 +17,7 @@ tovrin_install_deps() {
 TOVRIN_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   qt6-translations-l10n
   libgl-dev fonts-dejavu-core fonts-dejavu-extra)
-TOVRIN_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick)
+TOVRIN_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick
+  clang libclang-rt-14-dev)
 # For looking at the windows the way a screen reader does (shared/tools/a11y-tree).
 TOVRIN_LOOK_PACKAGES=(python3-pyatspi at-spi2-core dbus-x11 gir1.2-atspi-2.0)

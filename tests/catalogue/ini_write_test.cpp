@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -71,8 +72,23 @@ const EditCase kEditCases[] = {
      "[config]\nconfig=0\n[isos]\ndir=\n[exe] \nexe=/x\n", "/x"},
     {"EmptyValue", "[a]\nk=1\n", "a", "k", "", "[a]\nk=\n", ""},
     {"SameValueLeavesFile", "[a]\r\nk=1", "a", "k", "1", "[a]\r\nk=1", "1"},
+    {"LoneCrLinesEdited", "[a]\rk=1\r[b]\rk=2", "a", "k", "3", "[a]\rk=3\r[b]\rk=2", "3"},
+    {"NewSectionAfterLoneCrLastLine", "[a]\rk=1\r", "b", "k", "v", "[a]\rk=1\r[b]\rk=v\r", "v"},
+    {"NewKeyAfterLoneCrLine", "[a]\r\nk=1\r[b]\nj=2\n", "a", "n", "v",
+     "[a]\r\nk=1\rn=v\r\n[b]\nj=2\n", "v"},
+    {"NewLineAfterLoneCrKeepsTheEmptyLineAfterIt", "[a]\rk=1\n\n[b]\n", "a", "n", "v",
+     "[a]\rk=1\nn=v\r\n\n[b]\n", "v"},
+    {"Utf16WrittenBackInUtf16", test::utf16Le(u"[nom]\r\nnom1=Ancien\r\nnom2=\U0001F3AE\r\n"),
+     "nom", "nom1", "Trouvées",
+     test::utf16Le(u"[nom]\r\nnom1=Trouv\u00e9es\r\nnom2=\U0001F3AE\r\n"), "Trouvées"},
+    {"Utf16NewSection", test::utf16Le(u"[a]\r\nk=1"), "b", "k", "v",
+     test::utf16Le(u"[a]\r\nk=1\r\n[b]\r\nk=v\r\n"), "v"},
+    {"Utf16SectionRemoved", test::utf16Le(u"[a]\r\nk=1\r\n[b]\r\nk=2\r\n"), "a", "k", std::nullopt,
+     test::utf16Le(u"[b]\r\nk=2\r\n"), "<none>"},
     {"RemoveSectionUpToNextHeader", "[a]\nk=1\n[b]\nk=2\n; about c\n\n[c]\nk=3\n", "b", "k",
-     std::nullopt, "[a]\nk=1\n[c]\nk=3\n", "<none>"},
+     std::nullopt, "[a]\nk=1\n; about c\n[c]\nk=3\n", "<none>"},
+    {"RemoveSectionKeepsItsComments", "[a]\n;mes notes\nk=1\n\t; indented\r\njunk\n[b]\nk=2\n", "a",
+     "k", std::nullopt, ";mes notes\n\t; indented\r\n[b]\nk=2\n", "<none>"},
     {"RemoveFirstOfDuplicateSections", "[a]\nk=1\n[b]\n[A]\nk=2\n", "a", "k", std::nullopt,
      "[b]\n[A]\nk=2\n", "2"},
     {"RemoveLastSection", "[a]\nk=1\r\n[b]\nk=2", "b", "k", std::nullopt, "[a]\nk=1\r\n", "<none>"},
@@ -188,6 +204,59 @@ TEST_P(IniUnstorable, IsRefusedAndLeavesTheFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, IniUnstorable, testing::ValuesIn(kUnstorable),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Writing these would change bytes that were never part of the edit.
+struct Utf16RefusalCase {
+    const char* name;
+    std::string content;
+    const char* value;
+};
+
+void PrintTo(const Utf16RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const Utf16RefusalCase kUtf16Refusals[] = {
+    {"OddLastByte", test::utf16Le(u"[a]\r\nk=1\r\n") + 'x', "2"},
+    {"LoneSurrogate", test::utf16Le(u"[a]\r\nk=1\r\nz=\xD800\r\n"), "2"},
+    {"ValueNotText", test::utf16Le(u"[a]\r\nk=1\r\n"), "caf\xE9"},
+};
+
+class IniUtf16Refusal : public testing::TestWithParam<Utf16RefusalCase> {};
+
+TEST_P(IniUtf16Refusal, LeavesTheFileAsItWas) {
+    const Utf16RefusalCase& c = GetParam();
+    const test::TempFolder folder;
+    const std::string file = folder.file("Tovrin.ini");
+    test::writeBytes(file, c.content);
+    EXPECT_FALSE(WriteIni("a", "k", c.value, file));
+    {
+        // Refused at once, or when the burst stores.
+        IniWriteBurst burst;
+        const bool accepted = WriteIni("a", "k", c.value, file);
+        EXPECT_FALSE(accepted && burst.commit());
+    }
+    EXPECT_EQ(test::readBytes(file), c.content);
+    EXPECT_EQ(ReadIni("a", "k", file, ""), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniUtf16Refusal, testing::ValuesIn(kUtf16Refusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A burst's writes were accepted into an ordinary file that another program
+// then saved as UTF-16: a value that is no text cannot go into it any more.
+TEST(IniUtf16Refusal, BurstOverAFileThatTurnedUtf16) {
+    const test::TempFolder folder;
+    const std::string file = folder.file("Tovrin.ini");
+    test::writeBytes(file, "[a]\nk=1\n");
+    IniWriteBurst burst;
+    ASSERT_TRUE(WriteIni("a", "k", "caf\xE9", file));
+    const std::string saved = test::utf16Le(u"[a]\r\nk=2\r\n");
+    test::replaceBytes(file, saved);
+    EXPECT_FALSE(burst.commit());
+    EXPECT_EQ(test::readBytes(file), saved);
+    EXPECT_EQ(ReadIni("a", "k", file, ""), "2");
+}
+
 TEST(IniWriteFailure, MissingFolderStoresNothing) {
     const test::TempFolder folder;
     const std::string file = folder.file("absent/Tovrin.ini");
@@ -240,6 +309,45 @@ TEST(IniWriteFailure, DiskFullLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(test::readBytes(file), before);
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"Tovrin.ini"});
+}
+
+// A catalogue the user may write, in a folder they may not (so no temporary
+// file can be made beside it): still updated, in place. Run as "nobody" in a
+// child when the tests run as root, whom no permission stops.
+TEST(IniWrite, FolderTakingNoNewFileStillUpdatesTheCatalogue) {
+    const test::TempFolder base;
+    const std::string folder = base.file("app");
+    std::filesystem::create_directory(folder);
+    const std::string file = folder + "/Tovrin.ini";
+    test::writeBytes(file, "[nom]\r\nnom1=Crash\r\n[image]\r\nimage1=a.jpg\r\n");
+    ASSERT_EQ(::chmod(base.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(2);
+        }
+        bool ok =
+            WriteIni("nom", "nom1", "Crash Bandicoot", file) && RemoveIniSection("image", file);
+        {
+            IniWriteBurst burst;
+            WriteIni("nom", "nom2", "Spyro", file);
+            ok = burst.commit() && ok;
+        }
+        ok = ok && ReadIni("nom", "nom1", file, "") == "Crash Bandicoot";
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::readBytes(file), "[nom]\r\nnom1=Crash Bandicoot\r\nnom2=Spyro\r\n");
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"Tovrin.ini"});
 }
 
 }  // namespace

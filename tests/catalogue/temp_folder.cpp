@@ -34,6 +34,15 @@ void writeBytes(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
+std::string utf16Le(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
 void replaceBytes(const std::string& path, const std::string& bytes) {
     const std::string temporary = path + ".other";
     writeBytes(temporary, bytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tovrin::test {
 
@@ -21,6 +22,8 @@ private:
 
 std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);
+// Notepad's "Unicode": the text as UTF-16LE after its byte-order mark.
+std::string utf16Le(std::u16string_view text);
 // What another program's safe save does: a new file renamed over the old one.
 void replaceBytes(const std::string& path, const std::string& bytes);
 

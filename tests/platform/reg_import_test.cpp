@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <ostream>
@@ -183,6 +187,41 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"ErrorAfterContinuation", afterGoodStart("\"h\"=hex:01,\\\n  02\n\"z\"=zzz\n"),
                     8}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The disk fills up while the second hive of an import is written: the first
+// one, whose new content was ready, must not be left changed either.
+TEST_F(RegImportTest, DiskFullOnOneHiveChangesNoHive) {
+    const fs::path user = dir_ / "registry" / "HKEY_CURRENT_USER.reg";
+    const std::string before = testing::readFile(user);
+    std::string blob = "hex:00";
+    for (int i = 0; i < 3000; ++i) blob += ",ff";
+    testing::writeFile(dir_ / "in.reg",
+                       "Windows Registry Editor Version 5.00\n\n[" + std::string(kKey) +
+                           "]\n\"Stays\"=\"changed\"\n[HKEY_LOCAL_MACHINE\\Software\\Big]\n"
+                           "\"Blob\"=" +
+                           blob + "\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        const bool imported = store_.importFile(dir_ / "in.reg", &error);
+        ::_exit(!imported && error.find("Impossible d'écrire") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(testing::readFile(user), before);
+    EXPECT_FALSE(fs::exists(dir_ / "registry" / "HKEY_LOCAL_MACHINE.reg"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "registry"), fs::directory_iterator()),
+              1);
+    // With room enough, the same file goes in whole.
+    ASSERT_TRUE(store_.importFile(dir_ / "in.reg"));
+    EXPECT_EQ(store_.read(kKey, "Stays"), RegValue::fromString("changed"));
+}
 
 TEST_F(RegImportTest, MissingFileIsReported) {
     std::string error;

@@ -1,0 +1,136 @@
+// A program can die at any moment: killed by the user, by the system, by a
+// power cut. Whenever it dies, the catalogue must be the one before or the one
+// after its last burst, whole, and what it was writing must not pile up.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include "catalogue/catalogue_layout.h"
+#include "catalogue/module1.h"
+#include "temp_folder.h"
+
+namespace tovrin {
+namespace {
+
+constexpr int kGames = 60;
+constexpr int kKills = 1000;
+
+// What a detection does: the games' sections emptied and filled again, the
+// count and a generation number that says which burst this was.
+bool writeGeneration(const std::string& file, int generation) {
+    IniWriteBurst burst;
+    RemoveIniSection(layout::kSectionJeux, file);
+    RemoveIniSection(layout::kSectionNom, file);
+    const std::string tag = std::to_string(generation);
+    for (int n = 1; n <= kGames; ++n) {
+        WriteIni(layout::kSectionJeux, layout::jeuxKey(n),
+                 "/media/isos/Jeu " + std::to_string(n) + " v" + tag + ".bin", file);
+        WriteIni(layout::kSectionNom, layout::nomKey(n),
+                 "Jeu numéro " + std::to_string(n) + " (" + tag + ")", file);
+    }
+    WriteIni(layout::kSectionCount, layout::kKeyNbr, std::to_string(kGames), file);
+    WriteIni("generation", "n", tag, file);
+    return burst.commit();
+}
+
+int generationIn(const std::string& file) {
+    return std::atoi(ReadIni("generation", "n", file, "-1").c_str());
+}
+
+int temporariesIn(const std::string& folder) {
+    int count = 0;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        if (item.path().filename().string().starts_with(".Tovrin.ini.tmp-")) ++count;
+    }
+    return count;
+}
+
+// The exact bytes of each generation, made once in a folder of their own.
+class Generations {
+public:
+    const std::string& bytesOf(int generation) {
+        auto found = bytes_.find(generation);
+        if (found == bytes_.end()) {
+            test::writeBytes(file_, first_);
+            writeGeneration(file_, generation);
+            found = bytes_.emplace(generation, test::readBytes(file_)).first;
+        }
+        return found->second;
+    }
+    void setFirst(std::string bytes) { first_ = std::move(bytes); }
+
+private:
+    test::TempFolder folder_;
+    std::string file_ = folder_.file("Tovrin.ini");
+    std::string first_;
+    std::map<int, std::string> bytes_;
+};
+
+// Writes bursts for ever, from the generation the file holds on.
+[[noreturn]] void writeUntilKilled(const std::string& file) {
+    for (int generation = generationIn(file) + 1;; ++generation) writeGeneration(file, generation);
+}
+
+TEST(IniKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
+    const test::TempFolder folder;
+    const std::string file = folder.file("Tovrin.ini");
+    test::writeBytes(file,
+                     "[config]\r\nconfig=1\r\n[exe] \r\nexe=/opt/epsxe/epsxe\r\n"
+                     "; mes jeux\r\n[isos]\r\ndir=/media/isos\r\n[config_jeux]\r\n"
+                     "pluginjeux1=gpuPeopsSoft.dll\r\n");
+    // Twice: the first burst moves the games' sections to the end, where they stay.
+    ASSERT_TRUE(writeGeneration(file, 0));
+    ASSERT_TRUE(writeGeneration(file, 0));
+    Generations generations;
+    generations.setFirst(test::readBytes(file));
+
+    std::mt19937 random(20240613);
+    std::uniform_int_distribution<int> delayUs(0, 12000);
+    int last = 0;
+    int killedMidWrite = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) writeUntilKilled(file);
+        ::usleep(static_cast<useconds_t>(delayUs(random)));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const int generation = generationIn(file);
+        ASSERT_GE(generation, last) << "kill " << kill;
+        // Not ASSERT_EQ: a mismatch would print two whole catalogues.
+        ASSERT_TRUE(test::readBytes(file) == generations.bytesOf(generation))
+            << "kill " << kill << ", generation " << generation;
+        last = generation;
+        // The one a writer was making when it died, at most: the next writer
+        // removes it before it makes its own.
+        const int temporaries = temporariesIn(folder.path());
+        ASSERT_LE(temporaries, 1) << "kill " << kill;
+        killedMidWrite += temporaries;
+    }
+    RecordProperty("bursts_stored", last);
+    RecordProperty("kills_during_a_write", killedMidWrite);
+
+    // A writer that runs to its end leaves nothing behind.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(writeGeneration(file, last + 1) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::readBytes(file), generations.bytesOf(last + 1));
+    EXPECT_EQ(temporariesIn(folder.path()), 0);
+}
+
+}  // namespace
+}  // namespace tovrin
