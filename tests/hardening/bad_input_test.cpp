@@ -1,0 +1,114 @@
+// Catalogues someone else wrote or damaged, as the player meets them at start-up: the
+// program must warn in French or start as documented, never crash or hang, and never
+// touch the bytes of a catalogue it only reads.
+
+#include <QTest>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/form1_harness.h"
+
+using namespace tovrin;
+using namespace std::string_literals;
+using Harness = tovrin::testing::Form1Harness;
+using tovrin::testing::readFile;
+using tovrin::testing::writeFile;
+
+namespace {
+
+using Message = ui::ScriptedDialogs::Message;
+const Message kDamaged{"Le fichier ini est endommagé!", ui::MsgIcon::Critical, "Tovrin"};
+const Message kNotConfigured{"Veuillez configurer le launcher!", ui::MsgIcon::None, "Tovrin"};
+
+std::string garbage(std::size_t size) {
+    std::string bytes(size, '\0');
+    unsigned state = 2463534242u;
+    for (auto& b : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        b = char(state & 0xff);
+    }
+    return bytes;
+}
+
+const std::string kGames =
+    "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=2\n[nom]\nnom1=Final Fantasy VII\n"
+    "nom2=Vagrant Story\n";
+
+}  // namespace
+
+class BadInputTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpNeverCrashesNorWrites_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("rows");
+
+        const QStringList none;
+        auto raw = [](const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); };
+        QTest::newRow("binary garbage") << raw(garbage(4096)) << none;
+        QTest::newRow("NUL bytes in a name")
+            << raw("[config]\nconfig=1\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=Tek\0ken\n"s) << none;
+        QTest::newRow("NUL bytes everywhere") << raw(std::string(1000, '\0')) << none;
+        QTest::newRow("invalid UTF-8 name")
+            << raw("[config]\nconfig=1\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=\xff\xfe\xc3(\n")
+            << none;
+        QTest::newRow("name with quotes")
+            << raw("[config]\nconfig=1\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=\"Tekken\" 3\n")
+            << QStringList{"\"Tekken\" 3"};
+        QTest::newRow("games kept")
+            << raw(kGames) << QStringList{"Final Fantasy VII", "Vagrant Story"};
+        QTest::newRow("truncated mid-section")
+            << raw("[config]\nconfig=1\n[nombre_de_jeux]\nnbr=2\n[no") << none;
+    }
+
+    void startUpNeverCrashesNorWrites() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, rows);
+
+        Harness h;
+        const std::string before = bytes.toStdString();
+        writeFile(h.catalogue(), before);
+        Form1& form = h.start();
+
+        for (const auto& m : h.dialogs.messages)
+            QVERIFY2(m == kDamaged || m == kNotConfigured, m.text.c_str());
+        if (!rows.isEmpty()) {
+            QCOMPARE(form.List1.ListCount(), int(rows.size()));
+            for (int i = 0; i < rows.size(); ++i)
+                QCOMPARE(QString::fromStdString(form.List1.List(i)), rows[i]);
+        }
+        QVERIFY(readFile(h.catalogue()) == before);
+    }
+
+    void catalogueThatIsAFolderIsNotConfigured() {
+        Harness h;
+        std::filesystem::create_directory(h.catalogue());
+        Form1& form = h.start();
+        QVERIFY(!h.dialogs.messages.empty());
+        for (const auto& m : h.dialogs.messages)
+            QVERIFY2(m == kDamaged || m == kNotConfigured, m.text.c_str());
+        QVERIFY(form.List1.ListCount() == 0);
+        QVERIFY(std::filesystem::is_directory(h.catalogue()));
+    }
+
+    // A hundred megabytes of games: the list fills and the file stays as it was.
+    void hugeCatalogueLoadsUntouched() {
+        Harness h;
+        std::string text = kGames;
+        text.reserve(100u << 20);
+        const std::string filler = "; " + std::string(1000, 'x') + "\n";
+        while (text.size() < (100u << 20)) text += filler;
+        writeFile(h.catalogue(), text);
+        Form1& form = h.start();
+        QCOMPARE(h.dialogs.messages, std::vector<Message>{});
+        QCOMPARE(form.List1.ListCount(), 2);
+        QVERIFY(std::filesystem::file_size(h.catalogue()) == text.size());
+        QVERIFY(readFile(h.catalogue()) == text);
+    }
+};
+
+QTEST_MAIN(BadInputTest)
+#include "bad_input_test.moc"
