@@ -2,10 +2,13 @@
 // program must warn in French or start as documented, never crash or hang, and never
 // touch the bytes of a catalogue it only reads.
 
+#include <sys/stat.h>
+
 #include <QTest>
 #include <filesystem>
 #include <string>
 
+#include "platform/process_starter.h"
 #include "tests/support/form1_harness.h"
 
 using namespace tovrin;
@@ -107,6 +110,45 @@ private slots:
         QCOMPARE(form.List1.ListCount(), 2);
         QVERIFY(std::filesystem::file_size(h.catalogue()) == text.size());
         QVERIFY(readFile(h.catalogue()) == text);
+    }
+
+    // The emulator path a player typed may name a folder or a file without the right to run:
+    // the launch says so in French and the catalogue stays as it was.
+    void emulatorThatCannotRun_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("a folder") << true;
+        QTest::newRow("not executable") << false;
+    }
+
+    void emulatorThatCannotRun() {
+        QFETCH(bool, folder);
+        Harness h;
+        const std::string emulator = h.appFolder() + "/epsxe";
+        if (folder) {
+            std::filesystem::create_directory(emulator);
+        } else {
+            writeFile(emulator, "#!/bin/sh\nexit 0\n");
+            ::chmod(emulator.c_str(), 0644);
+        }
+        const std::string before = "[config]\nconfig=1\n[exe]\nexe=" + emulator +
+                                   "\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=Tekken 3\n"
+                                   "[jeux]\njeux1=" +
+                                   h.appFolder() + "/tekken.bin\n";
+        writeFile(h.catalogue(), before);
+        platform::PosixProcessStarter starter(h.appFolder());
+        h.starter.real = &starter;
+
+        Form1& form = h.start();
+        form.List1.setListIndex(0);
+        form.Check1.setValue(false);
+        QTest::mouseClick(form.Command2.widget(), Qt::LeftButton);
+
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        const auto& shown = h.dialogs.messages.front();
+        QVERIFY2(shown.text.starts_with("Impossible de lancer l'émulateur « " + emulator + " »"),
+                 shown.text.c_str());
+        QCOMPARE(shown.icon, ui::MsgIcon::Critical);
+        QVERIFY(readFile(h.catalogue()) == before);
     }
 };
 
