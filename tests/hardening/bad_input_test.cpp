@@ -10,6 +10,7 @@
 
 #include "platform/process_starter.h"
 #include "tests/support/form1_harness.h"
+#include "tests/support/list_input.h"
 
 using namespace tovrin;
 using namespace std::string_literals;
@@ -110,6 +111,31 @@ private slots:
         QCOMPARE(form.List1.ListCount(), 2);
         QVERIFY(std::filesystem::file_size(h.catalogue()) == text.size());
         QVERIFY(readFile(h.catalogue()) == text);
+    }
+
+    // Screenshots that are not pictures: selecting their games neither crashes nor warns,
+    // and the catalogue is only read.
+    void screenshotsThatAreNotPictures() {
+        Harness h;
+        const std::string app = h.appFolder();
+        writeFile(app + "/text.jpg", "not a picture at all\n");
+        writeFile(app + "/cut.jpg", "\xff\xd8\xff\xe0\x00\x10JFIF");
+        writeFile(app + "/garbage.bmp", garbage(70000));
+        std::filesystem::create_directory(app + "/folder.jpg");
+        const std::string before =
+            "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=5\n[nom]\nnom1=A\nnom2=B\nnom3=C\n"
+            "nom4=D\nnom5=E\n[image]\nimage1=" +
+            app + "/text.jpg\nimage2=" + app + "/cut.jpg\nimage3=" + app +
+            "/garbage.bmp\nimage4=" + app + "/folder.jpg\nimage5=" + app + "\n";
+        writeFile(h.catalogue(), before);
+        Form1& form = h.start();
+        for (int row : {1, 2, 3, 4, 0}) {
+            QTest::mouseClick(testing::viewport(form.List1), Qt::LeftButton, {},
+                              testing::rowCentre(form.List1, row));
+            QCOMPARE(form.List1.ListIndex(), row);
+        }
+        QVERIFY(h.dialogs.messages.empty());
+        QVERIFY(readFile(h.catalogue()) == before);
     }
 
     // The emulator path a player typed may name a folder or a file without the right to run:
