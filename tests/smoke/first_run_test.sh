@@ -10,15 +10,7 @@ regedit=$2
 fake_emulator=$3
 shot=$4
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/x_session.sh"
 fail() {
     echo "FAILED: $*"
     echo "--- windows:"; windows || true
@@ -38,11 +30,7 @@ chmod +x "$work/emu/epsxe"
 convert -size 64x48 xc:navy "$work/shot.jpg"
 printf '%s\r\n' '[config]' 'config=0' '[isos]' 'dir=' '[exe] ' 'exe=' > "$work/app/Tovrin.ini"
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 2>/dev/null)
-xvfb_pid=$!
-read -r -t 20 display <&3 || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$display"
-unset QT_QPA_PLATFORM
+start_x_server
 export XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0 FAKE_EMULATOR_LOG="$work/emulator.log"
 
 windows() {

@@ -6,15 +6,7 @@ set -euo pipefail
 binary=$1
 shot=$2
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/x_session.sh"
 
 cp "$binary" "$work/Tovrin"
 convert -size 320x240 gradient:navy-firebrick "$work/ff7.jpg"
@@ -22,12 +14,7 @@ printf '%s\r\n' '[config]' 'config=1' '[exe]' 'exe=/nonexistent/epsxe' '[nombre_
     '[nom]' 'nom1=Final Fantasy VII' 'nom2=Gran Turismo 2' 'nom3=Metal Gear Solid' \
     '[image]' "image1=$work/ff7.jpg" > "$work/Tovrin.ini"
 
-# A display number nobody uses: Xvfb writes the one it took to the pipe.
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 2>/dev/null)
-xvfb_pid=$!
-read -r -t 20 display <&3 || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$display"
-unset QT_QPA_PLATFORM
+start_x_server
 
 XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0 "$work/Tovrin" >"$work/out.log" 2>&1 &
 app_pid=$!
