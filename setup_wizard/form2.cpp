@@ -118,6 +118,11 @@ void Form2::connectControls() {
     Timer1.onTimer = [this] { Timer1_Timer(); };
 }
 
+void Form2::tellWriteFailed() {
+    services_.dialogs.MsgBox(layout::writeFailedMessage(catalogue()), ui::MsgIcon::Critical,
+                             kMsgTitle);
+}
+
 std::string Form2::catalogue() const {
     return layout::catalogueFile(services_.appFolder, services_.programBaseName);
 }
@@ -160,8 +165,7 @@ void Form2::revealStep3() {
 
 bool Form2::store(const char* section, const char* key, const std::string& value) {
     if (WriteIni(section, key, value, catalogue())) return true;
-    services_.dialogs.MsgBox(layout::writeFailedMessage(catalogue()), ui::MsgIcon::Critical,
-                             kMsgTitle);
+    tellWriteFailed();
     return false;
 }
 
@@ -219,8 +223,7 @@ void Form2::Command3_Click() {
             RemoveIniSection(section, file);
         WriteIni(layout::kSectionConfig, layout::kKeyConfig, "0", file);
         if (!burst.commit()) {
-            services_.dialogs.MsgBox(layout::writeFailedMessage(file), ui::MsgIcon::Critical,
-                                     kMsgTitle);
+            tellWriteFailed();
             return;
         }
     }

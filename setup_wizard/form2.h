@@ -58,6 +58,8 @@ private:
     void moveToStep(std::int16_t step, ui::CommandButton& left, const char* caption);
     // Stores one value; on failure the user is told and false comes back.
     bool store(const char* section, const char* key, const std::string& value);
+    // Tells the user the catalogue could not be stored, naming the file.
+    void tellWriteFailed();
     std::string catalogue() const;
 
     ui::Services& services_;

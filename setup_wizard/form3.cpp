@@ -145,6 +145,11 @@ void Form3::connectControls() {
     Command5.onClick = [this] { Command5_Click(); };
 }
 
+void Form3::tellWriteFailed() {
+    services_.dialogs.MsgBox(layout::writeFailedMessage(catalogue()), ui::MsgIcon::Critical,
+                             kMsgTitle);
+}
+
 std::string Form3::catalogue() const {
     return layout::catalogueFile(services_.appFolder, services_.programBaseName);
 }
@@ -187,8 +192,7 @@ void Form3::reportWriteFailure() {
     Command1.setVisible(false);
     if (writeFailureReported_) return;
     writeFailureReported_ = true;
-    services_.dialogs.MsgBox(layout::writeFailedMessage(catalogue()), ui::MsgIcon::Critical,
-                             kMsgTitle);
+    tellWriteFailed();
 }
 
 void Form3::recherche1_FileFound(std::int32_t n) {
@@ -265,8 +269,7 @@ void Form3::Command2_Click() {
         WriteIni(layout::kSectionCount, layout::kKeySys, std::to_string(n + 1), file);
         if (!burst.commit()) {
             // The game stays current with what the user typed.
-            services_.dialogs.MsgBox(layout::writeFailedMessage(file), ui::MsgIcon::Critical,
-                                     kMsgTitle);
+            tellWriteFailed();
             return;
         }
     }
@@ -308,8 +311,7 @@ void Form3::Command5_Click() {
 void Form3::Command4_Click() {
     // The restart advice only once "configured" is really stored.
     if (!WriteIni(layout::kSectionConfig, layout::kKeyConfig, "1", catalogue())) {
-        services_.dialogs.MsgBox(layout::writeFailedMessage(catalogue()), ui::MsgIcon::Critical,
-                                 kMsgTitle);
+        tellWriteFailed();
         return;
     }
     services_.dialogs.MsgBox(kMsgRestart, ui::MsgIcon::None, kMsgTitle);

@@ -76,6 +76,8 @@ private:
     bool flush();
     void reportWriteFailure();
     void showFinished();
+    // Tells the user the catalogue could not be stored, naming the file.
+    void tellWriteFailed();
     std::string catalogue() const;
 
     ui::Services& services_;
