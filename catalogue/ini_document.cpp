@@ -1,6 +1,10 @@
 #include "catalogue/ini_document.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <utility>
 
 #include "catalogue/text_encoding.h"
 
@@ -55,7 +59,89 @@ bool holdsLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
+// The whole text must stay addressable by the 32-bit places lines keep, with room
+// for the edits made before the unused bytes are dropped.
+constexpr std::size_t kMaxTextBytes = std::numeric_limits<std::uint32_t>::max() / 2;
+// Dropping the bytes edits left behind copies every line; worth it only once
+// they are many.
+constexpr std::size_t kMinUnusedToCompact = 64 * 1024;
+
+bool isAscii(std::string_view name) {
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// For a name already trimmed. ASCII names, nearly all of them, fold without a copy.
+std::uint32_t foldedHash(std::string_view name) {
+    std::uint32_t hash = 2166136261u;
+    const auto mix = [&hash](char c) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    };
+    if (isAscii(name)) {
+        for (const char c : name) mix(asciiLower(c));
+    } else {
+        for (const char c : foldedName(name)) mix(c);
+    }
+    return hash;
+}
+
+bool sameFoldedName(std::string_view a, std::string_view b) {
+    if (isAscii(a) && isAscii(b)) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+    }
+    return foldedName(a) == foldedName(b);
+}
+
 }  // namespace
+
+void IniDocument::KeyIndex::add(std::uint32_t hash, std::uint32_t line, const auto& sameName) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint64_t slot = slots_[i];
+        if (slot == 0) {
+            slots_[i] = (std::uint64_t{hash} << 32) | (std::uint64_t{line} + 1);
+            ++count_;
+            return;
+        }
+        if ((slot >> 32) == hash && sameName(static_cast<std::uint32_t>(slot) - 1)) return;
+    }
+}
+
+std::optional<std::uint32_t> IniDocument::KeyIndex::find(std::uint32_t hash,
+                                                         const auto& sameName) const {
+    if (slots_.empty()) return std::nullopt;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i] != 0; i = (i + 1) & mask) {
+        const std::uint64_t slot = slots_[i];
+        const auto line = static_cast<std::uint32_t>(slot) - 1;
+        if ((slot >> 32) == hash && sameName(line)) return line;
+    }
+    return std::nullopt;
+}
+
+void IniDocument::KeyIndex::grow() {
+    std::vector<std::uint64_t> old = std::exchange(slots_, {});
+    slots_.assign(std::max<std::size_t>(16, old.size() * 2), 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (const std::uint64_t slot : old) {
+        if (slot == 0) continue;
+        std::size_t i = (slot >> 32) & mask;
+        while (slots_[i] != 0) i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+}
+
+IniDocument::IniDocument() : sections_(1) {}
 
 IniDocument IniDocument::parse(std::string_view bytes) {
     IniDocument document;
@@ -66,95 +152,188 @@ IniDocument IniDocument::parse(std::string_view bytes) {
         decoded = text::fromUtf16Le(bytes.substr(kUtf16ByteOrderMark.size()), wellFormed);
         // Storing such a file again would not give back the bytes we could not decode.
         document.rewritable_ = wellFormed;
-        bytes = decoded;
-    } else if (bytes.starts_with(kByteOrderMark)) {
-        document.encoding_ = Encoding::kUtf8WithMark;
-        bytes.remove_prefix(kByteOrderMark.size());
+    } else {
+        if (bytes.starts_with(kByteOrderMark)) {
+            document.encoding_ = Encoding::kUtf8WithMark;
+            bytes.remove_prefix(kByteOrderMark.size());
+        }
+        decoded.assign(bytes);
     }
+    if (decoded.size() > kMaxTextBytes) {
+        // Far beyond any catalogue: read as empty, and never stored over.
+        document.rewritable_ = false;
+        return document;
+    }
+    document.text_ = std::move(decoded);
+    const std::string_view text = document.text_;
     bool lineEndSeen = false;
-    while (!bytes.empty()) {
+    std::size_t at = 0;
+    while (at < text.size()) {
         // CR LF, LF and a lone CR all end a line, as Windows' own readers take them.
-        const std::size_t breakAt = bytes.find_first_of("\r\n");
-        const std::string_view text = bytes.substr(0, breakAt);
-        LineEnd end = LineEnd::kNone;
-        std::size_t consumed = bytes.size();
-        if (breakAt != std::string_view::npos) {
-            const bool crlf = bytes[breakAt] == '\r' && bytes.substr(breakAt + 1).starts_with('\n');
-            end = crlf ? LineEnd::kCrLf : bytes[breakAt] == '\r' ? LineEnd::kCr : LineEnd::kLf;
-            consumed = breakAt + (crlf ? 2 : 1);
-            if (!lineEndSeen) document.newLineEnd_ = end;
+        const std::size_t breakAt = text.find_first_of("\r\n", at);
+        Line line{static_cast<std::uint32_t>(at), 0, LineEnd::kNone};
+        if (breakAt == std::string_view::npos) {
+            line.length = static_cast<std::uint32_t>(text.size() - at);
+            at = text.size();
+        } else {
+            const bool crlf =
+                text[breakAt] == '\r' && breakAt + 1 < text.size() && text[breakAt + 1] == '\n';
+            line.end = crlf ? LineEnd::kCrLf : text[breakAt] == '\r' ? LineEnd::kCr : LineEnd::kLf;
+            line.length = static_cast<std::uint32_t>(breakAt - at);
+            at = breakAt + (crlf ? 2 : 1);
+            if (!lineEndSeen) document.newLineEnd_ = line.end;
             lineEndSeen = true;
         }
-        document.lines_.push_back({std::string(text), end});
-        bytes.remove_prefix(consumed);
+        if (classify(document.textOf(line)).kind == LineKind::kHeader) {
+            document.sections_.emplace_back().header = line;
+        } else {
+            document.sections_.back().body.push_back(line);
+        }
     }
-    document.rebuildIndex();
+    document.indexSections();
     return document;
 }
 
-void IniDocument::rebuildIndex() {
-    sections_.clear();
-    Section* current = nullptr;
-    for (auto it = lines_.begin(); it != lines_.end(); ++it) {
-        const Classified line = classify(it->text);
-        if (line.kind == LineKind::kHeader) {
-            // A later section of the same name is never the one read or written.
-            auto [entry, inserted] = sections_.try_emplace(foldedName(line.name));
-            current = inserted ? &entry->second : nullptr;
-            if (current) current->header = current->lastKeyLine = it;
-        } else if (line.kind == LineKind::kKey && current) {
-            current->lastKeyLine = it;
-            if (!line.name.empty()) current->keys.try_emplace(foldedName(line.name), it);
-        }
+std::string_view IniDocument::textOf(const Line& line) const {
+    return std::string_view(text_).substr(line.offset, line.length);
+}
+
+IniDocument::Line IniDocument::addText(std::string_view text, LineEnd end) {
+    if (text_.size() + text.size() > kMaxTextBytes) compactText();
+    if (text_.size() + text.size() > kMaxTextBytes) throw std::length_error("catalogue too large");
+    const Line line{static_cast<std::uint32_t>(text_.size()),
+                    static_cast<std::uint32_t>(text.size()), end};
+    text_ += text;
+    return line;
+}
+
+void IniDocument::replaceText(Line& line, std::string text) {
+    unusedBytes_ += line.length;
+    const Line replaced = addText(text, line.end);
+    line.offset = replaced.offset;
+    line.length = replaced.length;
+    if (unusedBytes_ >= kMinUnusedToCompact && unusedBytes_ * 2 > text_.size()) compactText();
+}
+
+void IniDocument::compactText() {
+    std::string compact;
+    compact.reserve(text_.size() - unusedBytes_);
+    const auto move = [&](Line& line) {
+        const std::string_view text = textOf(line);
+        line.offset = static_cast<std::uint32_t>(compact.size());
+        compact += text;
+    };
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        if (i > 0) move(sections_[i].header);
+        for (Line& line : sections_[i].body) move(line);
     }
+    text_ = std::move(compact);
+    unusedBytes_ = 0;
+}
+
+void IniDocument::indexSections() {
+    sectionIndex_.clear();
+    for (std::size_t i = 1; i < sections_.size(); ++i) {
+        // A later section of the same name is never the one read or written.
+        const auto [entry, inserted] =
+            sectionIndex_.try_emplace(foldedName(classify(textOf(sections_[i].header)).name), i);
+        indexKeys(sections_[i], inserted);
+    }
+}
+
+void IniDocument::indexKeys(Section& section, bool lookedUp) {
+    section.keys.clear();
+    section.keyLinesEnd = 0;
+    for (std::uint32_t i = 0; i < section.body.size(); ++i) {
+        const Classified line = classify(textOf(section.body[i]));
+        if (line.kind != LineKind::kKey) continue;
+        section.keyLinesEnd = i + 1;
+        if (!lookedUp || line.name.empty()) continue;
+        section.keys.add(foldedHash(line.name), i, [&](std::uint32_t other) {
+            return sameFoldedName(classify(textOf(section.body[other])).name, line.name);
+        });
+    }
+}
+
+std::optional<std::uint32_t> IniDocument::findKey(const Section& section,
+                                                  std::string_view key) const {
+    const std::string_view name = text::trimBlanks(key);
+    return section.keys.find(foldedHash(name), [&](std::uint32_t line) {
+        return sameFoldedName(classify(textOf(section.body[line])).name, name);
+    });
 }
 
 std::optional<std::string> IniDocument::value(std::string_view section,
                                               std::string_view key) const {
-    const auto found = sections_.find(foldedName(section));
-    if (found == sections_.end()) return std::nullopt;
-    const auto line = found->second.keys.find(foldedName(key));
-    if (line == found->second.keys.end()) return std::nullopt;
-    return text::toUtf8(unquoted(classify(line->second->text).value));
+    const auto found = sectionIndex_.find(foldedName(section));
+    if (found == sectionIndex_.end()) return std::nullopt;
+    const Section& target = sections_[found->second];
+    const auto line = findKey(target, key);
+    if (!line) return std::nullopt;
+    return text::toUtf8(unquoted(classify(textOf(target.body[*line])).value));
 }
 
 bool IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value) {
-    const auto found = sections_.find(foldedName(section));
-    if (found == sections_.end()) {
+    const auto found = sectionIndex_.find(foldedName(section));
+    if (found == sectionIndex_.end()) {
         appendSection(section, key, value);
         return true;
     }
-    Section& target = found->second;
-    std::string foldedKey = foldedName(key);
-    const auto existing = target.keys.find(foldedKey);
-    if (existing != target.keys.end()) {
-        std::string& text = existing->second->text;
+    Section& target = sections_[found->second];
+    if (const auto existing = findKey(target, key)) {
+        Line& line = target.body[*existing];
+        const std::string_view text = textOf(line);
         // The key keeps the spelling the file gave it.
-        std::string replaced = text.substr(0, classify(text).equalsAt + 1);
+        const std::size_t prefix = classify(text).equalsAt + 1;
+        if (text.substr(prefix) == value) return false;
+        std::string replaced(text.substr(0, prefix));
         replaced += value;
-        if (replaced == text) return false;
-        text = std::move(replaced);
+        replaceText(line, std::move(replaced));
         return true;
     }
-    std::string line(text::trimBlanks(key));
-    line += '=';
-    line += value;
-    target.lastKeyLine = insertAfter(target.lastKeyLine, std::move(line));
-    target.keys.emplace(std::move(foldedKey), target.lastKeyLine);
+    std::string text(text::trimBlanks(key));
+    text += '=';
+    text += value;
+    const std::uint32_t at = target.keyLinesEnd;
+    // The last line of a file may lack its line break; it needs one now that
+    // another line follows it.
+    Line& previous = at == 0 ? target.header : target.body[at - 1];
+    if (previous.end == LineEnd::kNone) previous.end = newLineEnd_;
+    LineEnd end = newLineEnd_;
+    // A lone CR just before an empty LF line would read back as one CR LF,
+    // and the empty line would be gone.
+    if (end == LineEnd::kCr && at < target.body.size() && target.body[at].length == 0 &&
+        target.body[at].end == LineEnd::kLf) {
+        end = LineEnd::kCrLf;
+    }
+    // Only lines after the last key move, and none of them is indexed.
+    target.body.insert(target.body.begin() + at, addText(text, end));
+    target.keyLinesEnd = at + 1;
+    const std::string_view name = text::trimBlanks(key);
+    target.keys.add(foldedHash(name), at, [](std::uint32_t) { return false; });
     return true;
 }
 
 bool IniDocument::removeSection(std::string_view section) {
-    const auto found = sections_.find(foldedName(section));
-    if (found == sections_.end()) return false;
-    auto it = lines_.erase(found->second.header);
+    const auto found = sectionIndex_.find(foldedName(section));
+    if (found == sectionIndex_.end()) return false;
+    const std::size_t at = found->second;
+    Section& removed = sections_[at];
+    std::vector<Line>& before = sections_[at - 1].body;
+    unusedBytes_ += removed.header.length;
     // The user's notes stay, as Windows keeps them: only the comment lines of
-    // the section survive it.
-    while (it != lines_.end() && classify(it->text).kind != LineKind::kHeader) {
-        it = isComment(it->text) ? std::next(it) : lines_.erase(it);
+    // the section survive it, after the lines before it.
+    for (const Line& line : removed.body) {
+        if (isComment(textOf(line))) {
+            before.push_back(line);
+        } else {
+            unusedBytes_ += line.length;
+        }
     }
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(at));
     // A later section of the same name, if any, now becomes the one that counts.
-    rebuildIndex();
+    indexSections();
+    if (unusedBytes_ >= kMinUnusedToCompact && unusedBytes_ * 2 > text_.size()) compactText();
     return true;
 }
 
@@ -165,13 +344,18 @@ bool IniDocument::canHold(std::string_view text) const {
 std::string IniDocument::serialize() const {
     const bool withMark = encoding_ == Encoding::kUtf8WithMark;
     std::size_t size = withMark ? kByteOrderMark.size() : 0;
-    for (const Line& line : lines_) size += line.text.size() + 2;
+    for (const Section& section : sections_) size += (section.body.size() + 1) * 2;
+    size += text_.size() - unusedBytes_;
     std::string bytes;
     bytes.reserve(size);
     if (withMark) bytes += kByteOrderMark;
-    for (const Line& line : lines_) {
-        bytes += line.text;
+    const auto add = [&](const Line& line) {
+        bytes += textOf(line);
         bytes += endBytes(line.end);
+    };
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        if (i > 0) add(sections_[i].header);
+        for (const Line& line : sections_[i].body) add(line);
     }
     if (encoding_ == Encoding::kUtf16Le) {
         return std::string(kUtf16ByteOrderMark) + text::toUtf16Le(bytes);
@@ -179,36 +363,29 @@ std::string IniDocument::serialize() const {
     return bytes;
 }
 
-IniDocument::LineIt IniDocument::insertAfter(LineIt position, std::string text) {
-    // The last line of a file may lack its line break; it needs one now that
-    // another line follows it.
-    if (position->end == LineEnd::kNone) position->end = newLineEnd_;
-    const LineIt next = std::next(position);
-    LineEnd end = newLineEnd_;
-    // A lone CR just before an empty LF line would read back as one CR LF,
-    // and the empty line would be gone.
-    if (end == LineEnd::kCr && next != lines_.end() && next->text.empty() &&
-        next->end == LineEnd::kLf) {
-        end = LineEnd::kCrLf;
-    }
-    return lines_.insert(next, Line{std::move(text), end});
-}
-
 void IniDocument::appendSection(std::string_view section, std::string_view key,
                                 std::string_view value) {
-    if (!lines_.empty() && lines_.back().end == LineEnd::kNone) lines_.back().end = newLineEnd_;
+    // The last line of the file, wherever it is, needs its line break now.
+    for (std::size_t i = sections_.size(); i-- > 0;) {
+        Section& last = sections_[i];
+        Line* line = !last.body.empty() ? &last.body.back() : i > 0 ? &last.header : nullptr;
+        if (!line) continue;
+        if (line->end == LineEnd::kNone) line->end = newLineEnd_;
+        break;
+    }
     std::string header = "[";
     header += text::trimBlanks(section);
     header += ']';
-    const LineIt headerLine = lines_.insert(lines_.end(), Line{std::move(header), newLineEnd_});
     std::string line(text::trimBlanks(key));
     line += '=';
     line += value;
-    const LineIt keyLine = lines_.insert(lines_.end(), Line{std::move(line), newLineEnd_});
-    Section& added = sections_[foldedName(section)];
-    added.header = headerLine;
-    added.lastKeyLine = keyLine;
-    added.keys.emplace(foldedName(key), keyLine);
+    Section added;
+    added.header = addText(header, newLineEnd_);
+    added.body.push_back(addText(line, newLineEnd_));
+    added.keyLinesEnd = 1;
+    added.keys.add(foldedHash(text::trimBlanks(key)), 0, [](std::uint32_t) { return false; });
+    sections_.push_back(std::move(added));
+    sectionIndex_.emplace(foldedName(section), sections_.size() - 1);
 }
 
 std::string_view IniDocument::endBytes(LineEnd end) {

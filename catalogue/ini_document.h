@@ -1,25 +1,28 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace tovrin::ini {
 
 // One INI file held in memory. Every line keeps its own bytes and its own line
-// end, so storing the document again changes only the lines an edit touched. An
-// index (letter case folded) finds the first section of a name and the first key
-// of a name in it without walking the file.
+// end, so storing the document again changes only the lines an edit touched.
+//
+// A catalogue of 30,000 games is about 100,000 lines, parsed at every start-up
+// and kept for the whole session, so the lines are kept lean: the text of every
+// line lives in one buffer, a line is its place in it, and lines are grouped by
+// section so that adding a key moves only the lines of its own section. Each
+// section indexes its keys (letter case folded) by their line, so a read finds
+// the first key of a name in the first section of a name without walking the file.
 class IniDocument {
 public:
-    IniDocument() = default;
+    IniDocument();
     static IniDocument parse(std::string_view bytes);
 
-    // Lines sit in a std::list and the index holds iterators into it; both stay
-    // valid when the document moves, never when it is copied.
     IniDocument(IniDocument&&) noexcept = default;
     IniDocument& operator=(IniDocument&&) noexcept = default;
     IniDocument(const IniDocument&) = delete;
@@ -50,24 +53,56 @@ public:
 private:
     enum class LineEnd : std::uint8_t { kNone, kLf, kCrLf, kCr };
     struct Line {
-        std::string text;
-        LineEnd end;
-    };
-    using Lines = std::list<Line>;
-    using LineIt = Lines::iterator;
-    struct Section {
-        LineIt header;
-        LineIt lastKeyLine;  // the header while the section has no key yet
-        std::unordered_map<std::string, LineIt> keys;
+        std::uint32_t offset = 0;  // in text_
+        std::uint32_t length = 0;
+        LineEnd end = LineEnd::kNone;
     };
 
-    void rebuildIndex();
-    LineIt insertAfter(LineIt position, std::string text);
+    // Open addressing over the section's key lines: each slot holds the hash of
+    // a folded key name and the line's place in the section, or nothing.
+    class KeyIndex {
+    public:
+        // The first line given a name keeps it.
+        void add(std::uint32_t hash, std::uint32_t line, const auto& sameName);
+        std::optional<std::uint32_t> find(std::uint32_t hash, const auto& sameName) const;
+        void clear() {
+            slots_.clear();
+            count_ = 0;
+        }
+
+    private:
+        void grow();
+        std::vector<std::uint64_t> slots_;
+        std::size_t count_ = 0;
+    };
+
+    // Lines before the first header form a section of their own that has no
+    // header and is never looked up.
+    struct Section {
+        Line header;
+        std::vector<Line> body;
+        // One past the body's last key line; 0 while the section has no key yet.
+        std::uint32_t keyLinesEnd = 0;
+        KeyIndex keys;
+    };
+
+    std::string_view textOf(const Line& line) const;
+    Line addText(std::string_view text, LineEnd end);
+    void replaceText(Line& line, std::string text);
+    void indexSections();
+    // Only the first section of a name is looked up; its keys get an index.
+    void indexKeys(Section& section, bool lookedUp);
+    std::optional<std::uint32_t> findKey(const Section& section, std::string_view key) const;
     void appendSection(std::string_view section, std::string_view key, std::string_view value);
+    void compactText();
     static std::string_view endBytes(LineEnd end);
 
-    Lines lines_;
-    std::unordered_map<std::string, Section> sections_;
+    std::string text_;
+    // Bytes of text_ that no line uses any more, since an edit replaced them.
+    std::size_t unusedBytes_ = 0;
+    std::vector<Section> sections_;
+    // The first section of each folded name, by its place in sections_.
+    std::unordered_map<std::string, std::size_t> sectionIndex_;
     enum class Encoding : std::uint8_t { kBytes, kUtf8WithMark, kUtf16Le };
     Encoding encoding_ = Encoding::kBytes;
     bool rewritable_ = true;
