@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,27 @@ void BM_ReadEveryName(benchmark::State& state) {
     perItem(state, games, "seconds_per_read");
 }
 BENCHMARK(BM_ReadEveryName)->Arg(100)->Arg(1'000)->Arg(32'767)->Unit(benchmark::kMicrosecond);
+
+// Start-up's first read: the whole catalogue from the disk, parsed and indexed.
+void BM_FirstRead(benchmark::State& state) {
+    const int games = static_cast<int>(state.range(0));
+    const ScratchFolder folder;
+    const std::string file = folder.catalogue();
+    const std::string text = catalogueOf(games);
+    const std::string other = folder.catalogue() + ".other";
+    writeFile(other, text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A file the store has not seen yet, as at start-up.
+        std::filesystem::copy_file(other, file, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::last_write_time(
+            file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ReadIni(layout::kSectionCount, layout::kKeyNbr, file, ""));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_FirstRead)->Arg(32'767)->Unit(benchmark::kMillisecond);
 
 // Detection: three keys per image found, stored once at the end.
 void BM_DetectionBurst(benchmark::State& state) {

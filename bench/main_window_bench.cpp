@@ -75,13 +75,23 @@ void BM_FullDecodeThenScale(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// From loading the main window to the last game listed, for a catalogue of n games.
+// From loading the main window to the last game listed, for a catalogue of n games
+// as the wizard writes it: each game's CD image, name and screenshot.
 void BM_StartUp(benchmark::State& state) {
     const int games = int(state.range(0));
-    std::string ini =
-        "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=" + std::to_string(games) + "\n[nom]\n";
-    for (int n = 1; n <= games; ++n)
-        ini += "nom" + std::to_string(n) + "=Jeu numéro " + std::to_string(n) + "\n";
+    std::string ini = "[config]\r\nconfig=1\r\n[nombre_de_jeux]\r\nnbr=" + std::to_string(games) +
+                      "\r\nsys=1\r\n";
+    const auto section = [&](const char* name, auto&& line) {
+        ini += std::string("[") + name + "]\r\n";
+        for (int n = 1; n <= games; ++n) ini += line(std::to_string(n)) + "\r\n";
+    };
+    section("jeux", [](const std::string& n) {
+        return "jeux" + n + "=/home/joueur/PS1/Collection/Jeu numéro " + n + " (Disc 1).bin";
+    });
+    section("nom", [](const std::string& n) { return "nom" + n + "=Jeu numéro " + n; });
+    section("image", [](const std::string& n) {
+        return "image" + n + "=/home/joueur/PS1/captures/jeu" + n + ".jpg";
+    });
     Form1Harness harness;
     tovrin::testing::writeFile(harness.catalogue(), ini);
     for (auto _ : state) {

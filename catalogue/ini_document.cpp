@@ -51,6 +51,10 @@ std::string_view unquoted(std::string_view value) {
     return value;
 }
 
+bool isHeader(std::string_view text) {
+    return text::trimBlanks(text).starts_with('[');
+}
+
 bool isComment(std::string_view text) {
     return text::trimBlanks(text).starts_with(';');
 }
@@ -65,6 +69,14 @@ constexpr std::size_t kMaxTextBytes = std::numeric_limits<std::uint32_t>::max() 
 // Dropping the bytes edits left behind copies every line; worth it only once
 // they are many.
 constexpr std::size_t kMinUnusedToCompact = 64 * 1024;
+
+// What find_first_of("\r\n") gives, without a library call per byte.
+std::size_t lineBreakAt(std::string_view text, std::size_t from) {
+    const auto found = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                                    [](char c) { return c == '\n' || c == '\r'; });
+    return found == text.end() ? std::string_view::npos
+                               : static_cast<std::size_t>(found - text.begin());
+}
 
 bool isAscii(std::string_view name) {
     for (const char c : name) {
@@ -104,7 +116,7 @@ bool sameFoldedName(std::string_view a, std::string_view b) {
 }  // namespace
 
 void IniDocument::KeyIndex::add(std::uint32_t hash, std::uint32_t line, const auto& sameName) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
+    if ((count_ + 1) * 2 > slots_.size()) grow(slots_.size() * 2);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const std::uint64_t slot = slots_[i];
@@ -129,9 +141,15 @@ std::optional<std::uint32_t> IniDocument::KeyIndex::find(std::uint32_t hash,
     return std::nullopt;
 }
 
-void IniDocument::KeyIndex::grow() {
+void IniDocument::KeyIndex::reserve(std::size_t keys) {
+    std::size_t size = 16;
+    while (size < keys * 2) size *= 2;
+    if (size > slots_.size()) grow(size);
+}
+
+void IniDocument::KeyIndex::grow(std::size_t size) {
     std::vector<std::uint64_t> old = std::exchange(slots_, {});
-    slots_.assign(std::max<std::size_t>(16, old.size() * 2), 0);
+    slots_.assign(std::max<std::size_t>(size, 16), 0);
     const std::size_t mask = slots_.size() - 1;
     for (const std::uint64_t slot : old) {
         if (slot == 0) continue;
@@ -144,33 +162,34 @@ void IniDocument::KeyIndex::grow() {
 IniDocument::IniDocument() : sections_(1) {}
 
 IniDocument IniDocument::parse(std::string_view bytes) {
+    return parse(std::string(bytes));
+}
+
+IniDocument IniDocument::parse(std::string&& bytes) {
     IniDocument document;
-    std::string decoded;
     if (bytes.starts_with(kUtf16ByteOrderMark)) {
         document.encoding_ = Encoding::kUtf16Le;
         bool wellFormed = false;
-        decoded = text::fromUtf16Le(bytes.substr(kUtf16ByteOrderMark.size()), wellFormed);
+        bytes = text::fromUtf16Le(std::string_view(bytes).substr(kUtf16ByteOrderMark.size()),
+                                  wellFormed);
         // Storing such a file again would not give back the bytes we could not decode.
         document.rewritable_ = wellFormed;
-    } else {
-        if (bytes.starts_with(kByteOrderMark)) {
-            document.encoding_ = Encoding::kUtf8WithMark;
-            bytes.remove_prefix(kByteOrderMark.size());
-        }
-        decoded.assign(bytes);
+    } else if (bytes.starts_with(kByteOrderMark)) {
+        document.encoding_ = Encoding::kUtf8WithMark;
+        bytes.erase(0, kByteOrderMark.size());
     }
-    if (decoded.size() > kMaxTextBytes) {
+    if (bytes.size() > kMaxTextBytes) {
         // Far beyond any catalogue: read as empty, and never stored over.
         document.rewritable_ = false;
         return document;
     }
-    document.text_ = std::move(decoded);
+    document.text_ = std::move(bytes);
     const std::string_view text = document.text_;
     bool lineEndSeen = false;
     std::size_t at = 0;
     while (at < text.size()) {
         // CR LF, LF and a lone CR all end a line, as Windows' own readers take them.
-        const std::size_t breakAt = text.find_first_of("\r\n", at);
+        const std::size_t breakAt = lineBreakAt(text, at);
         Line line{static_cast<std::uint32_t>(at), 0, LineEnd::kNone};
         if (breakAt == std::string_view::npos) {
             line.length = static_cast<std::uint32_t>(text.size() - at);
@@ -184,7 +203,7 @@ IniDocument IniDocument::parse(std::string_view bytes) {
             if (!lineEndSeen) document.newLineEnd_ = line.end;
             lineEndSeen = true;
         }
-        if (classify(document.textOf(line)).kind == LineKind::kHeader) {
+        if (isHeader(document.textOf(line))) {
             document.sections_.emplace_back().header = line;
         } else {
             document.sections_.back().body.push_back(line);
@@ -235,20 +254,23 @@ void IniDocument::indexSections() {
     sectionIndex_.clear();
     for (std::size_t i = 1; i < sections_.size(); ++i) {
         // A later section of the same name is never the one read or written.
-        const auto [entry, inserted] =
-            sectionIndex_.try_emplace(foldedName(classify(textOf(sections_[i].header)).name), i);
-        indexKeys(sections_[i], inserted);
+        sectionIndex_.try_emplace(foldedName(classify(textOf(sections_[i].header)).name), i);
+        sections_[i].indexed = false;
+        sections_[i].keys.clear();
     }
 }
 
-void IniDocument::indexKeys(Section& section, bool lookedUp) {
+void IniDocument::indexKeys(const Section& section) const {
+    if (section.indexed) return;
+    section.indexed = true;
     section.keys.clear();
+    section.keys.reserve(section.body.size());
     section.keyLinesEnd = 0;
     for (std::uint32_t i = 0; i < section.body.size(); ++i) {
         const Classified line = classify(textOf(section.body[i]));
         if (line.kind != LineKind::kKey) continue;
         section.keyLinesEnd = i + 1;
-        if (!lookedUp || line.name.empty()) continue;
+        if (line.name.empty()) continue;
         section.keys.add(foldedHash(line.name), i, [&](std::uint32_t other) {
             return sameFoldedName(classify(textOf(section.body[other])).name, line.name);
         });
@@ -257,6 +279,7 @@ void IniDocument::indexKeys(Section& section, bool lookedUp) {
 
 std::optional<std::uint32_t> IniDocument::findKey(const Section& section,
                                                   std::string_view key) const {
+    indexKeys(section);
     const std::string_view name = text::trimBlanks(key);
     return section.keys.find(foldedHash(name), [&](std::uint32_t line) {
         return sameFoldedName(classify(textOf(section.body[line])).name, name);
@@ -294,6 +317,7 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
     std::string text(text::trimBlanks(key));
     text += '=';
     text += value;
+    indexKeys(target);
     const std::uint32_t at = target.keyLinesEnd;
     // The last line of a file may lack its line break; it needs one now that
     // another line follows it.
@@ -382,6 +406,7 @@ void IniDocument::appendSection(std::string_view section, std::string_view key,
     Section added;
     added.header = addText(header, newLineEnd_);
     added.body.push_back(addText(line, newLineEnd_));
+    added.indexed = true;
     added.keyLinesEnd = 1;
     added.keys.add(foldedHash(text::trimBlanks(key)), 0, [](std::uint32_t) { return false; });
     sections_.push_back(std::move(added));

@@ -22,6 +22,7 @@ class IniDocument {
 public:
     IniDocument();
     static IniDocument parse(std::string_view bytes);
+    static IniDocument parse(std::string&& bytes);
 
     IniDocument(IniDocument&&) noexcept = default;
     IniDocument& operator=(IniDocument&&) noexcept = default;
@@ -69,29 +70,32 @@ private:
             slots_.clear();
             count_ = 0;
         }
+        void reserve(std::size_t keys);
 
     private:
-        void grow();
+        void grow(std::size_t size);
         std::vector<std::uint64_t> slots_;
         std::size_t count_ = 0;
     };
 
     // Lines before the first header form a section of their own that has no
     // header and is never looked up.
+    // Its keys are indexed at the first lookup: start-up reads a few of the
+    // sections only, and need not pay for the others.
     struct Section {
         Line header;
         std::vector<Line> body;
+        mutable bool indexed = false;
         // One past the body's last key line; 0 while the section has no key yet.
-        std::uint32_t keyLinesEnd = 0;
-        KeyIndex keys;
+        mutable std::uint32_t keyLinesEnd = 0;
+        mutable KeyIndex keys;
     };
 
     std::string_view textOf(const Line& line) const;
     Line addText(std::string_view text, LineEnd end);
     void replaceText(Line& line, std::string text);
     void indexSections();
-    // Only the first section of a name is looked up; its keys get an index.
-    void indexKeys(Section& section, bool lookedUp);
+    void indexKeys(const Section& section) const;
     std::optional<std::uint32_t> findKey(const Section& section, std::string_view key) const;
     void appendSection(std::string_view section, std::string_view key, std::string_view value);
     void compactText();

@@ -31,7 +31,12 @@ IniStore& IniStore::instance() {
 std::string IniStore::read(std::string_view section, std::string_view key, const std::string& file,
                            const std::string& defaultValue) {
     const std::lock_guard guard(mutex_);
-    std::optional<std::string> found = current(file).document.value(section, key);
+    const auto known = entries_.find(file);
+    const bool checked = snapshotDepth_ > 0 && known != entries_.end() && known->second.loaded &&
+                         known->second.checkedInSnapshot == snapshot_;
+    Entry& entry = checked ? known->second : current(file);
+    if (snapshotDepth_ > 0) entry.checkedInSnapshot = snapshot_;
+    std::optional<std::string> found = entry.document.value(section, key);
     return found ? std::move(*found) : defaultValue;
 }
 
@@ -44,6 +49,16 @@ bool IniStore::write(std::string_view section, std::string_view key, std::string
 bool IniStore::removeSection(std::string_view section, const std::string& file) {
     if (!IniDocument::isStorableSection(section)) return false;
     return change(file, {true, std::string(section), {}, {}});
+}
+
+void IniStore::beginSnapshot() {
+    const std::lock_guard guard(mutex_);
+    if (snapshotDepth_++ == 0) ++snapshot_;
+}
+
+void IniStore::endSnapshot() {
+    const std::lock_guard guard(mutex_);
+    if (snapshotDepth_ > 0) --snapshotDepth_;
 }
 
 void IniStore::beginBurst() {
@@ -152,12 +167,12 @@ bool IniStore::mayBeStale(const Entry& entry) const {
 
 void IniStore::reload(Entry& entry, const std::string& file) {
     const std::int64_t startNs = realTimeNs();
-    const FileContents contents = readWholeFile(file);
+    FileContents contents = readWholeFile(file);
     entry.loaded = true;
     entry.readable = contents.status != ReadStatus::kUnreadable;
     entry.identity = contents.identity;
     entry.loadedAtNs = startNs;
-    entry.document = IniDocument::parse(contents.bytes);
+    entry.document = IniDocument::parse(std::move(contents.bytes));
     entry.differsFromDisk = false;
     for (const Operation& operation : entry.pending) {
         entry.differsFromDisk |= apply(entry.document, operation);

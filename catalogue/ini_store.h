@@ -25,6 +25,10 @@ public:
                const std::string& file);
     bool removeSection(std::string_view section, const std::string& file);
 
+    // Within a snapshot a file is checked on the disk at its first read only.
+    void beginSnapshot();
+    void endSnapshot();
+
     void beginBurst();
     // Stores every file the bursts changed once the outermost burst ends.
     bool endBurst();
@@ -46,6 +50,8 @@ private:
         // applied again over whatever another program stored meanwhile.
         std::vector<Operation> pending;
         bool differsFromDisk = false;
+        // The snapshot in which the file was last checked on the disk.
+        std::uint64_t checkedInSnapshot = 0;
     };
 
     bool change(const std::string& file, Operation operation);
@@ -60,6 +66,8 @@ private:
     std::mutex mutex_;
     std::map<std::string, Entry> entries_;
     int burstDepth_ = 0;
+    int snapshotDepth_ = 0;
+    std::uint64_t snapshot_ = 0;
 };
 
 }  // namespace tovrin::ini

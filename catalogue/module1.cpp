@@ -39,4 +39,12 @@ bool IniWriteBurst::commit() {
     return stored_;
 }
 
+IniReadSnapshot::IniReadSnapshot() {
+    ini::IniStore::instance().beginSnapshot();
+}
+
+IniReadSnapshot::~IniReadSnapshot() {
+    ini::IniStore::instance().endSnapshot();
+}
+
 }  // namespace tovrin

@@ -45,4 +45,19 @@ private:
     bool stored_ = true;
 };
 
+// Many reads in a row, none of them waiting on the user: within its scope each
+// file is looked at on the disk once, at its first read, and later reads take
+// the file as it was then. The game list reads one name per game, and checking
+// the file at each would be most of the cost of a large catalogue.
+class IniReadSnapshot {
+public:
+    IniReadSnapshot();
+    ~IniReadSnapshot();
+
+    IniReadSnapshot(const IniReadSnapshot&) = delete;
+    IniReadSnapshot& operator=(const IniReadSnapshot&) = delete;
+    IniReadSnapshot(IniReadSnapshot&&) = delete;
+    IniReadSnapshot& operator=(IniReadSnapshot&&) = delete;
+};
+
 }  // namespace tovrin

@@ -229,6 +229,7 @@ void Form1::Form_QueryUnload(ui::UnloadMode mode) {
 
 void Form1::fillList() {
     const std::string file = catalogue();
+    const IniReadSnapshot snapshot;
     const auto count = layout::toInt16(ReadIni(layout::kSectionCount, layout::kKeyNbr, file, ""));
     if (!count) throw std::runtime_error("nbr");
     List1.Clear();

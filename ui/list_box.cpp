@@ -1,9 +1,12 @@
 #include "ui/list_box.h"
 
+#include <QAbstractListModel>
 #include <QContextMenuEvent>
 #include <QEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
+#include <string_view>
+#include <vector>
 
 #include "ui/qt_util.h"
 #include "ui/twips.h"
@@ -12,9 +15,64 @@ namespace tovrin::ui {
 
 namespace {
 
-QListWidget* list(QWidget* w) {
-    return static_cast<QListWidget*>(w);
-}
+// The rows' texts, one after the other in one buffer: a list of 30,000 games costs
+// a few bytes a row beyond its text. Rows added one by one reach the view as one
+// insertion, before the view is next shown or painted or anything asks about its
+// rows, since telling it of each row alone costs more than adding it.
+class RowsModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : committed_;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= committed_ || role != Qt::DisplayRole) return {};
+        return QString::fromUtf8(text(index.row()));
+    }
+
+    int count() const { return static_cast<int>(ends_.size()); }
+
+    std::string_view text(int row) const {
+        if (row < 0 || row >= count()) return {};
+        const std::size_t start = row == 0 ? 0 : ends_[std::size_t(row) - 1];
+        return std::string_view(text_).substr(start, ends_[std::size_t(row)] - start);
+    }
+
+    void append(const std::string& text) {
+        text_ += text;
+        ends_.push_back(text_.size());
+        if (!flushQueued_) {
+            flushQueued_ = true;
+            QMetaObject::invokeMethod(this, &RowsModel::flush, Qt::QueuedConnection);
+        }
+    }
+
+    void flush() {
+        flushQueued_ = false;
+        if (committed_ == count()) return;
+        beginInsertRows({}, committed_, count() - 1);
+        committed_ = count();
+        endInsertRows();
+    }
+
+    void clear() {
+        beginResetModel();
+        text_.clear();
+        text_.shrink_to_fit();
+        ends_.clear();
+        ends_.shrink_to_fit();
+        committed_ = 0;
+        endResetModel();
+    }
+
+private:
+    std::string text_;
+    std::vector<std::size_t> ends_;
+    int committed_ = 0;
+    bool flushQueued_ = false;
+};
 
 MouseButton toButton(Qt::MouseButton b) {
     switch (b) {
@@ -35,16 +93,38 @@ int shiftState(Qt::KeyboardModifiers m) {
 // A single-selection list keeps its row through every click: Ctrl on the selected row,
 // or a click below the last one, would otherwise leave nothing selected, and "Jouer"
 // nothing to start.
-class SingleListWidget final : public QListWidget {
+class SingleListView final : public QListView {
+public:
+    SingleListView() : rows_(new RowsModel(this)) { setModel(rows_); }
+
+    RowsModel& rows() const { return *rows_; }
+
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override {
-        const auto command = QListWidget::selectionCommand(index, event);
+        const auto command = QListView::selectionCommand(index, event);
         if (!index.isValid() || (command & QItemSelectionModel::Deselect))
             return QItemSelectionModel::NoUpdate;
         return command;
     }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Paint) rows_->flush();
+        return QListView::event(event);
+    }
+
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() == QEvent::Paint) rows_->flush();
+        return QListView::viewportEvent(event);
+    }
+
+private:
+    RowsModel* rows_;
 };
+
+SingleListView* list(QWidget* w) {
+    return static_cast<SingleListView*>(w);
+}
 
 // Raises MouseDown before the list reacts and DblClick wherever the list is double-clicked.
 // Only the left button selects: the right one is the handler's to decide, the middle one
@@ -91,8 +171,9 @@ protected:
         if (event->type() != QEvent::ContextMenu) return false;
         auto* e = static_cast<QContextMenuEvent*>(event);
         if (e->reason() == QContextMenuEvent::Keyboard && box_.onMouseDown) {
-            auto* l = static_cast<QListWidget*>(box_.widget());
-            const QRect row = l->visualItemRect(l->currentItem());
+            auto* l = list(box_.widget());
+            l->rows().flush();
+            const QRect row = l->visualRect(l->currentIndex());
             if (!row.isEmpty()) {
                 const QPoint p = row.center();
                 box_.onMouseDown(MouseButton::Right, 0, pixelsToTwips(p.x()), pixelsToTwips(p.y()));
@@ -107,54 +188,64 @@ private:
 
 }  // namespace
 
-ListBox::ListBox(Form& owner) : Control(owner, new SingleListWidget) {
+ListBox::ListBox(Form& owner) : Control(owner, new SingleListView) {
     auto* l = list(widget());
     l->setSelectionMode(QAbstractItemView::SingleSelection);
-    l->setSortingEnabled(false);
     l->setUniformItemSizes(true);
+    l->setEditTriggers(QAbstractItemView::NoEditTriggers);
     l->viewport()->installEventFilter(new MouseFilter(l, *this));
     l->installEventFilter(new ContextMenuFilter(l, *this));
     l->viewport()->installEventFilter(new ContextMenuFilter(l, *this));
     // After the selection has moved, not when the current row does: a click moves the
     // current row first and selects it afterwards.
-    QObject::connect(l, &QListWidget::itemSelectionChanged, l, [this] {
-        if (!filling_ && onClick && ListIndex() >= 0) onClick();
+    QObject::connect(l->selectionModel(), &QItemSelectionModel::selectionChanged, l, [this] {
+        selectedRow_ = ListIndex();
+        if (!filling_ && onClick && selectedRow_ >= 0) onClick();
     });
+    QObject::connect(l->selectionModel(), &QItemSelectionModel::currentChanged, l,
+                     [this] { selectedRow_ = ListIndex(); });
+    QObject::connect(l->model(), &QAbstractItemModel::modelReset, l,
+                     [this] { selectedRow_ = ListIndex(); });
 }
 
 void ListBox::AddItem(const std::string& text) {
-    list(widget())->addItem(toQ(text));
+    list(widget())->rows().append(text);
 }
 
 void ListBox::Clear() {
     // Emptying the list is no selection by the user: no Click.
     filling_ = true;
-    list(widget())->clear();
+    list(widget())->rows().clear();
     filling_ = false;
 }
 
 int ListBox::ListCount() const {
-    return list(widget())->count();
+    return list(widget())->rows().count();
 }
 
 std::string ListBox::List(int row) const {
-    const auto* item = list(widget())->item(row);
-    return item ? fromQ(item->text()) : std::string();
+    return std::string(list(widget())->rows().text(row));
 }
 
 int ListBox::ListIndex() const {
-    auto* l = list(widget());
-    const int row = l->currentRow();
-    return row >= 0 && l->item(row)->isSelected() ? row : -1;
+    const auto* l = list(widget());
+    const QModelIndex current = l->currentIndex();
+    return current.isValid() && l->selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
 void ListBox::setListIndex(int row) {
     auto* l = list(widget());
-    if (row < 0 || row >= l->count()) {
-        l->setCurrentRow(-1);
+    // Setting the row already selected changes nothing; a list filled with a
+    // ListIndex of 0 after each row costs no more than one filled without.
+    if (row >= 0 && row == selectedRow_) return;
+    l->rows().flush();
+    if (row < 0 || row >= ListCount()) {
+        l->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::ClearAndSelect);
         return;
     }
-    l->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    l->selectionModel()->setCurrentIndex(l->model()->index(row, 0),
+                                         QItemSelectionModel::ClearAndSelect);
+    selectedRow_ = ListIndex();
 }
 
 bool ListBox::Selected(int row) const {
@@ -167,8 +258,13 @@ std::string ListBox::Text() const {
 
 void ListBox::clickAt(int x, int y) {
     auto* l = list(widget());
+    l->rows().flush();
     const QModelIndex index = l->indexAt(QPoint(twipsToPixels(x), twipsToPixels(y)));
     if (index.isValid()) setListIndex(index.row());
+}
+
+void ListBox::showAllRows() {
+    list(widget())->rows().flush();
 }
 
 }  // namespace tovrin::ui

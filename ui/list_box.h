@@ -26,6 +26,9 @@ public:
     std::string Text() const;
     // Selects the row at a point of the list (in twips), as a left click there would.
     void clickAt(int x, int y);
+    // Rows added reach the view at the next turn of the event loop; this hands
+    // them over at once, for code that looks at the view itself.
+    void showAllRows();
 
     // Raised whenever the selected row changes, by the user or by the program.
     std::function<void()> onClick;
@@ -35,6 +38,8 @@ public:
 
 private:
     bool filling_ = false;
+    // ListIndex as the view last told it.
+    int selectedRow_ = -1;
 };
 
 }  // namespace tovrin::ui

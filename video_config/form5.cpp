@@ -149,6 +149,7 @@ std::string Form5::catalogue() const {
 
 void Form5::Form_Load() {
     const std::string file = catalogue();
+    const IniReadSnapshot snapshot;
     // A missing or broken count lists no game rather than failing the window.
     const int count =
         layout::toInt16(ReadIni(layout::kSectionCount, layout::kKeyNbr, file, "")).value_or(0);

@@ -2,19 +2,20 @@
 
 // Where to click a list box row with real mouse events.
 
-#include <QListWidget>
+#include <QListView>
 
 #include "ui/list_box.h"
 
 namespace tovrin::testing {
 
 inline QWidget* viewport(const ui::ListBox& box) {
-    return static_cast<QListWidget*>(box.widget())->viewport();
+    return static_cast<QListView*>(box.widget())->viewport();
 }
 
-inline QPoint rowCentre(const ui::ListBox& box, int row) {
-    auto* list = static_cast<QListWidget*>(box.widget());
-    return list->visualItemRect(list->item(row)).center();
+inline QPoint rowCentre(ui::ListBox& box, int row) {
+    box.showAllRows();
+    auto* list = static_cast<QListView*>(box.widget());
+    return list->visualRect(list->model()->index(row, 0)).center();
 }
 
 }  // namespace tovrin::testing

@@ -6,7 +6,7 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
