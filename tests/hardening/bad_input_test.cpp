@@ -3,11 +3,15 @@
 // touch the bytes of a catalogue it only reads.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
+#include "catalogue/module1.h"
 #include "platform/process_starter.h"
 #include "tests/support/form1_harness.h"
 #include "tests/support/list_input.h"
@@ -96,6 +100,36 @@ private slots:
             QVERIFY2(m == kDamaged || m == kNotConfigured, m.text.c_str());
         QVERIFY(form.List1.ListCount() == 0);
         QVERIFY(std::filesystem::is_directory(h.catalogue()));
+    }
+
+    // Another account's catalogue, which this player may not read: the program says it
+    // cannot use it, as for a damaged one, and never writes over it. Root reads every
+    // file, so the check runs with the rights of "nobody".
+    void unreadableCatalogueIsNeverWritten() {
+        Harness h;
+        writeFile(h.catalogue(), kGames);
+        QVERIFY(::chmod(h.appFolder().c_str(), 0755) == 0);
+        QVERIFY(::chmod(h.catalogue().c_str(), 0) == 0);
+        const bool root = ::geteuid() == 0;
+        if (root) QVERIFY(::setegid(65534) == 0 && ::seteuid(65534) == 0);
+        // Back to root however the checks end, or every later test would run as nobody.
+        struct Regain {
+            bool pending;
+            void now() {
+                if (std::exchange(pending, false) && (::seteuid(0) != 0 || ::setegid(0) != 0))
+                    std::abort();
+            }
+            ~Regain() { now(); }
+        } regain{root};
+
+        Form1& form = h.start();
+        QCOMPARE(h.dialogs.messages, std::vector<Message>{kDamaged});
+        QCOMPARE(form.List1.ListCount(), 0);
+        QVERIFY(!WriteIni("nom", "nom1", "Tekken 3", h.catalogue()));
+
+        regain.now();
+        QVERIFY(::chmod(h.catalogue().c_str(), 0644) == 0);
+        QVERIFY(readFile(h.catalogue()) == kGames);
     }
 
     // A hundred megabytes of games: the list fills and the file stays as it was.
