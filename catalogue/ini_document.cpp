@@ -70,12 +70,16 @@ constexpr std::size_t kMaxTextBytes = std::numeric_limits<std::uint32_t>::max() 
 // they are many.
 constexpr std::size_t kMinUnusedToCompact = 64 * 1024;
 
-// What find_first_of("\r\n") gives, without a library call per byte.
+// What find_first_of("\r\n") gives. Lines end in LF nearly always: memchr
+// finds it a block of bytes at a time, and only the line before it is then
+// searched for a CR.
 std::size_t lineBreakAt(std::string_view text, std::size_t from) {
-    const auto found = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
-                                    [](char c) { return c == '\n' || c == '\r'; });
-    return found == text.end() ? std::string_view::npos
-                               : static_cast<std::size_t>(found - text.begin());
+    const char* const begin = text.data();
+    const auto* lf = static_cast<const char*>(std::memchr(begin + from, '\n', text.size() - from));
+    const std::size_t end = lf ? static_cast<std::size_t>(lf - begin) : text.size();
+    const auto* cr = static_cast<const char*>(std::memchr(begin + from, '\r', end - from));
+    if (cr) return static_cast<std::size_t>(cr - begin);
+    return lf ? end : std::string_view::npos;
 }
 
 bool isAscii(std::string_view name) {
