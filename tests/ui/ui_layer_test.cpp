@@ -145,6 +145,33 @@ private slots:
         QCOMPARE(list.ListIndex(), -1);
     }
 
+    // The game list's way of filling: a row, then ListIndex 0, a thousand times over.
+    // Rows reach the view in one go, yet each is there for the program at once.
+    void rowsAddedInALoopAreListedAndSelectableAtOnce() {
+        forms->Show(FormId::Form2);
+        auto& list = forms->Get<ProbeForm>(FormId::Form2)->List1;
+        int clicks = 0;
+        list.onClick = [&] { ++clicks; };
+        for (int row = 0; row < 1000; ++row) {
+            list.AddItem("Jeu " + std::to_string(row));
+            list.setListIndex(0);
+        }
+        QCOMPARE(clicks, 1);
+        QCOMPARE(list.ListCount(), 1000);
+        QCOMPARE(list.List(999), std::string("Jeu 999"));
+        list.setListIndex(999);
+        QCOMPARE(list.ListIndex(), 999);
+        QCOMPARE(list.Text(), std::string("Jeu 999"));
+        QCOMPARE(clicks, 2);
+
+        list.AddItem("Jeu 1000");
+        QCoreApplication::processEvents();
+        const auto* view = static_cast<QListView*>(list.widget());
+        QCOMPARE(view->model()->rowCount(), 1001);
+        QCOMPARE(view->model()->index(1000, 0).data().toString(), QString("Jeu 1000"));
+        QCOMPARE(list.ListIndex(), 999);
+    }
+
     void rightButtonReportsMouseDownWithoutSelecting() {
         forms->Show(FormId::Form2);
         auto& list = forms->Get<ProbeForm>(FormId::Form2)->List1;
