@@ -180,6 +180,8 @@ Command configureCommand(const Setup& setup, const std::string& appFolder,
 std::string videoPluginRegText(const std::string& libraryName) {
     std::string value;
     for (const char c : libraryName) {
+        // A line break would end the value and start lines of its own; no file name has one.
+        if (static_cast<unsigned char>(c) < 0x20) continue;
         if (c == '"' || c == '\\') value += '\\';
         value += c;
     }
