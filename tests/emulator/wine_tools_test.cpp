@@ -139,12 +139,13 @@ TEST_F(WineTools, SettingsGoInOneRegeditCallPluginFirstAndTheFileIsGoneAfter) {
         pluginFile = linuxOf(args[2]);
         pluginText = platform::regtext::decode(readAll(pluginFile));
         EXPECT_EQ(linuxOf(args[3]), profile);
-        return finished(0, "wine: configuration in '/x' has been updated.\n"
-                           "0024:fixme:ntdll:NtQuerySystemInformation info_class 0x9d\n");
+        return finished(0,
+                        "wine: configuration in '/x' has been updated.\n"
+                        "0024:fixme:ntdll:NtQuerySystemInformation info_class 0x9d\n");
     };
     std::string problem;
-    EXPECT_TRUE(wine::applyGameSettings(runner, setup, app, "gpuPeteOpenGL.dll", "jeux4.reg",
-                                        &problem))
+    EXPECT_TRUE(
+        wine::applyGameSettings(runner, setup, app, "gpuPeteOpenGL.dll", "jeux4.reg", &problem))
         << problem;
     ASSERT_EQ(runner.calls.size(), 1u);
     EXPECT_EQ(runner.programs[0], "/usr/bin/wine");
@@ -188,8 +189,8 @@ TEST_F(WineTools, AGameIsNotStartedWithoutItsSettingsApplied) {
         writeProfile(c.profileBytes);
         runner.handler = [&](const std::vector<std::string>&) { return c.answer; };
         std::string problem;
-        EXPECT_FALSE(wine::applyGameSettings(runner, setup, app, "gpuPeteOpenGL.dll",
-                                             c.profileName, &problem))
+        EXPECT_FALSE(wine::applyGameSettings(runner, setup, app, "gpuPeteOpenGL.dll", c.profileName,
+                                             &problem))
             << c.name;
         EXPECT_EQ(runner.calls.size(), c.wineRuns ? 1u : 0u) << c.name;
         EXPECT_TRUE(problem.starts_with("Le jeu n'a pas été lancé : ")) << problem;

@@ -21,7 +21,8 @@ namespace {
 
 // The smallest header Windows' loader would look at: "MZ", the PE offset at 0x3C, and
 // the signature there.
-std::string peHeader(std::uint32_t offset, const std::string& signature = std::string("PE\0\0", 4)) {
+std::string peHeader(std::uint32_t offset,
+                     const std::string& signature = std::string("PE\0\0", 4)) {
     std::string bytes(std::max<std::size_t>(offset + signature.size(), 0x40), '\0');
     bytes[0] = 'M';
     bytes[1] = 'Z';
@@ -65,7 +66,12 @@ TEST(Wine, AWindowsProgramIsKnownByItsHeaderNotItsName) {
         {"epsxe sans extension", peHeader(0x80), true},
         {"signature right after the DOS header", peHeader(0x40), true},
         {"script.exe", "#!/bin/sh\necho epsxe\n", false},
-        {"elf.exe", std::string("\x7F" "ELF\2\1\1", 7) + std::string(60, '\0'), false},
+        {"elf.exe",
+         std::string("\x7F"
+                     "ELF\2\1\1",
+                     7) +
+             std::string(60, '\0'),
+         false},
         {"dos only.exe", peHeader(0x80, "NE\0\0"), false},
         {"offset past the end.exe", peHeader(0x80).substr(0, 0x60), false},
         {"offset far away.exe", peHeader(0x80).replace(0x3C, 4, "\xFF\xFF\xFF\x7F", 4), false},
@@ -143,10 +149,8 @@ TEST(Wine, WindowsPathsLeadBackThroughTheDrives) {
     fs::create_directories(prefix / "drive_c" / "ePSXe");
     fs::create_symlink("../drive_c", prefix / "dosdevices" / "c:");
     const std::string drive = fs::canonical(prefix / "drive_c").string();
-    EXPECT_EQ(wine::linuxPath("C:\\ePSXe\\epsxe.exe", prefix.string()),
-              drive + "/ePSXe/epsxe.exe");
-    EXPECT_EQ(wine::linuxPath("c:/ePSXe/epsxe.exe", prefix.string()),
-              drive + "/ePSXe/epsxe.exe");
+    EXPECT_EQ(wine::linuxPath("C:\\ePSXe\\epsxe.exe", prefix.string()), drive + "/ePSXe/epsxe.exe");
+    EXPECT_EQ(wine::linuxPath("c:/ePSXe/epsxe.exe", prefix.string()), drive + "/ePSXe/epsxe.exe");
     EXPECT_EQ(wine::linuxPath("/opt/epsxe/epsxe.exe", prefix.string()), "/opt/epsxe/epsxe.exe");
     EXPECT_EQ(wine::linuxPath("Q:\\epsxe.exe", prefix.string()), std::nullopt);
     EXPECT_EQ(wine::linuxPath("\\\\serveur\\epsxe.exe", prefix.string()), std::nullopt);
