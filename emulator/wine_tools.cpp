@@ -67,7 +67,7 @@ std::string regeditComplaint(const std::string& errorOutput) {
         std::string line = errorOutput.substr(start, end - start);
         start = end + 1;
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (line.empty() || line.starts_with("wine:") || line.starts_with("wine client error"))
+        if (line.empty() || line.starts_with("wine:") || line.starts_with("wineserver:"))
             continue;
         const auto colon = line.find(':');
         const bool debugNote =

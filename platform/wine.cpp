@@ -144,7 +144,8 @@ bool isWindowsPath(std::string_view path) {
 }
 
 std::string windowsPath(const std::string& path, const std::string& prefixFolder) {
-    if (isWindowsPath(path)) return path;
+    // Nothing to name stays nothing, as the native launch passes it.
+    if (path.empty() || isWindowsPath(path)) return path;
     std::error_code error;
     fs::path full = fs::weakly_canonical(fs::absolute(path), error);
     if (error) full = fs::absolute(path).lexically_normal();

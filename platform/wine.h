@@ -28,7 +28,7 @@ bool isWindowsPath(std::string_view path);
 
 // The name a Windows program under Wine reaches a Linux file by: the drive of the prefix
 // whose folder holds the file (the longest match), else Z: with the whole path. A path
-// already written for Windows comes back unchanged. A relative path is taken from the
+// already written for Windows, or an empty one, comes back unchanged. A relative path is taken from the
 // current folder. A file name that Windows cannot spell (a '"', '*', '?', '<', '>', '|'
 // or ':' in it) is given by the short name Wine makes up for it.
 std::string windowsPath(const std::string& path, const std::string& prefixFolder);

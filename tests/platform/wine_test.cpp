@@ -129,6 +129,7 @@ TEST(Wine, LinuxFilesGetTheWindowsNameOfTheLongestDrive) {
         {"C:\\Jeux\\ff7.bin", "C:\\Jeux\\ff7.bin"},
         {"d:/Jeux/ff7.bin", "d:/Jeux/ff7.bin"},
         {"\\\\serveur\\jeux\\ff7.bin", "\\\\serveur\\jeux\\ff7.bin"},
+        {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wine::windowsPath(c.path, prefix.string()), c.expected) << c.path;
