@@ -67,8 +67,7 @@ std::string regeditComplaint(const std::string& errorOutput) {
         std::string line = errorOutput.substr(start, end - start);
         start = end + 1;
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (line.empty() || line.starts_with("wine:") || line.starts_with("wineserver:"))
-            continue;
+        if (line.empty() || line.starts_with("wine:") || line.starts_with("wineserver:")) continue;
         const auto colon = line.find(':');
         const bool debugNote =
             colon != std::string::npos && colon <= 8 &&
@@ -85,12 +84,18 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-std::string wineFailed(const RunResult& run, const std::string& what) {
+std::string duration(std::chrono::seconds allowed) {
+    return allowed.count() % 60 == 0 && allowed.count() >= 120
+               ? std::to_string(allowed.count() / 60) + " minutes"
+               : std::to_string(allowed.count()) + " secondes";
+}
+
+std::string wineFailed(const RunResult& run, const std::string& what,
+                       std::chrono::seconds allowed = kToolTimeout) {
     switch (run.outcome) {
         case RunResult::Outcome::TimedOut:
-            return "Wine devait " + what + ", mais n'a pas terminé en " +
-                   std::to_string(kToolTimeout.count()) +
-                   " secondes.\n\nUn programme Windows bloqué retient peut-être Wine : fermez-le "
+            return "Wine devait " + what + ", mais n'a pas terminé en " + duration(allowed) +
+                   ".\n\nUn programme Windows bloqué retient peut-être Wine : fermez-le "
                    "(ou tapez « wineserver -k » dans un terminal), puis réessayez.";
         case RunResult::Outcome::Finished:
             return "Wine devait " + what + ", mais s'est arrêté sur une erreur (code " +
@@ -301,7 +306,7 @@ ConfigureResult configure(platform::ProcessRunner& runner, const Setup& setup,
         }
     }
     result.problem = "Les réglages du plugin n'ont pas pu être ouverts. " +
-                     wineFailed(run, "ouvrir les réglages du plugin") +
+                     wineFailed(run, "ouvrir les réglages du plugin", kConfigureTimeout) +
                      "\n\nLes plugins sont des bibliothèques Windows 32 bits : Wine a besoin de "
                      "sa partie 32 bits (paquet « " +
                      kWine32Package + " »).";

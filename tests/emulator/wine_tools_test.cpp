@@ -261,6 +261,16 @@ TEST_F(WineTools, TheHelpersExitCodeTellsWhatWentWrong) {
     const auto broken = wine::configure(runner, setup, app, "plugins/gpuPeteTNT.dll");
     EXPECT_NE(broken.problem.find("wine32:i386"), std::string::npos) << broken.problem;
     EXPECT_NE(broken.problem.find("kernel32.dll"), std::string::npos) << broken.problem;
+
+    // A dialog left open longer than any user would is given up on, and said so.
+    runner.handler = [](const std::vector<std::string>&) {
+        RunResult hung;
+        hung.outcome = RunResult::Outcome::TimedOut;
+        return hung;
+    };
+    const auto hung = wine::configure(runner, setup, app, "plugins/gpuPeteTNT.dll");
+    EXPECT_NE(hung.problem.find("n'a pas terminé en 60 minutes"), std::string::npos)
+        << hung.problem;
 }
 
 TEST_F(WineTools, AMissingHelperIsToldWithoutStartingWine) {
@@ -286,6 +296,17 @@ TEST_F(WineTools, OnlyAWindowsEmulatorGoesThroughWine) {
     EXPECT_FALSE(wine::forEmulator(dir + "/ePSXe/epsxe"));
     EXPECT_FALSE(wine::forEmulator(""));
     EXPECT_FALSE(wine::forEmulator("C:\\ePSXe\\epsxe.exe"));
+
+    // A catalogue written on Windows names the emulator on a drive of the prefix.
+    const std::string prefix = dir + "/prefix";
+    fs::create_directories(prefix + "/dosdevices");
+    fs::create_directories(prefix + "/drive_c/ePSXe");
+    fs::create_symlink("../drive_c", prefix + "/dosdevices/c:");
+    writeAll(prefix + "/drive_c/ePSXe/epsxe.exe", pe);
+    ::setenv("WINEPREFIX", prefix.c_str(), 1);
+    const auto onDriveC = wine::forEmulator("C:\\ePSXe\\epsxe.exe");
+    ASSERT_TRUE(onDriveC);
+    EXPECT_EQ(onDriveC->emulator, fs::canonical(prefix + "/drive_c").string() + "/ePSXe/epsxe.exe");
     ::unsetenv("WINEPREFIX");
 
     const std::string message = wine::wineMissing(*windows, "Le jeu ne peut pas être lancé");
