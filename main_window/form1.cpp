@@ -383,6 +383,7 @@ bool Form1::start(const emulator::Command& command, std::string* error) {
 }
 
 void Form1::run() {
+    if (runUnderWine()) return;
     if (Check1.Value() && runWithOwnSettings()) return;
     runPlain();
 }

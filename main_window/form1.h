@@ -100,6 +100,8 @@ private:
     void fillList();
     bool runWithOwnSettings();
     void runPlain();
+    // When the emulator is a Windows program: the whole launch through Wine, and true.
+    bool runUnderWine();
     bool start(const emulator::Command& command, std::string* error);
 
     ui::Services& services_;

@@ -21,3 +21,16 @@ TOVRIN_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdot
   clang libclang-rt-14-dev)
 # For looking at the windows the way a screen reader does (shared/tools/a11y-tree).
 TOVRIN_LOOK_PACKAGES=(python3-pyatspi at-spi2-core dbus-x11 gir1.2-atspi-2.0)
+# The Windows emulator runs under Wine; its GPU plugins are 32-bit Windows libraries, so the
+# Wine tests need Wine's 32-bit part (Debian's i386 architecture) and the cross compiler that
+# builds our 32-bit helper and the tests' Windows stand-ins.
+TOVRIN_WINE_PACKAGES=(wine wine64 wine32:i386 g++-mingw-w64-i686-posix)
+tovrin_enable_i386() {
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "Adding the i386 architecture (Wine's 32-bit part)"
+    # wine32:i386 is then missing, so tovrin_install_deps reads the package lists again.
+    $sudo dpkg --add-architecture i386
+  fi
+}

@@ -198,8 +198,9 @@ void Form5::Command2_Click() {
         services_.dialogs.MsgBox(kMsgChoosePlugin, ui::MsgIcon::Critical, ui::kApplicationTitle);
         return;
     }
-    const platform::PluginCall call =
-        services_.plugins.call(str(plugin->libraryPath), emulator::kConfigureEntryPoint);
+    platform::PluginCall call;
+    if (!configureUnderWine(*plugin, &call))
+        call = services_.plugins.call(str(plugin->libraryPath), emulator::kConfigureEntryPoint);
     if (call.outcome != platform::PluginCall::Outcome::Called)
         services_.dialogs.MsgBox(pluginNotOpened(*plugin, call), ui::MsgIcon::Critical,
                                  ui::kApplicationTitle);
@@ -239,8 +240,11 @@ bool Form5::exportProfile(const emulator::GpuPlugin& plugin, int game, std::stri
         emulator::profilePath(services_.appFolder, layout::profileFileName(game));
     const emulator::Command command =
         emulator::profileExportCommand(profile, str(plugin.registryKey));
-    const platform::RunResult run =
-        services_.runner.run(command.program, command.args, kExportTimeout);
+    platform::RunResult run;
+    if (!exportUnderWine(plugin, profile, &run, problem))
+        run = services_.runner.run(command.program, command.args, kExportTimeout);
+    else if (!problem->empty())
+        return false;
     if (run.outcome == platform::RunResult::Outcome::Finished && run.exitCode == 0) return true;
     *problem = exportFailed(plugin, profile, run);
     return false;

@@ -13,6 +13,10 @@
 namespace tovrin::emulator {
 struct GpuPlugin;
 }
+namespace tovrin::platform {
+struct PluginCall;
+struct RunResult;
+}  // namespace tovrin::platform
 
 namespace tovrin {
 
@@ -52,6 +56,12 @@ private:
     // Each says what went wrong, and what to do, in *problem when it fails.
     bool exportProfile(const emulator::GpuPlugin& plugin, int game, std::string* problem);
     bool recordProfile(const emulator::GpuPlugin& plugin, int game, std::string* problem);
+    // When the emulator is a Windows program, its plugins and registry are Wine's: these do
+    // the work through Wine and return true; false leaves it to the native way. A problem
+    // with Wine itself is told there and then, and *call reads as done.
+    bool configureUnderWine(const emulator::GpuPlugin& plugin, platform::PluginCall* call);
+    bool exportUnderWine(const emulator::GpuPlugin& plugin, const std::string& profile,
+                         platform::RunResult* run, std::string* problem);
 
     ui::Services& services_;
 };
