@@ -72,6 +72,10 @@ protected:
     void Form_QueryUnload(ui::UnloadMode mode) override;
 
 private:
+    // Both launch paths, native and through Wine, refuse a game without its own settings
+    // in the same words.
+    static constexpr const char* kMsgNoOwnSettings =
+        "Il ni pas de réglages personnalisés pour ce jeu ";
     void layoutControls();
     void connectControls();
 
