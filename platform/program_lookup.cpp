@@ -23,16 +23,15 @@ FileKind inspect(const std::string& path) {
     return FileKind::Executable;
 }
 
-std::vector<std::string> searchFolders(const std::string& applicationFolder,
-                                       const std::string& searchPath) {
-    std::vector<std::string> folders{applicationFolder};
+std::vector<std::string> searchFolders(const std::string& searchPath) {
+    std::vector<std::string> folders;
     std::string::size_type start = 0;
     for (;;) {
         const auto end = searchPath.find(':', start);
         std::string folder = searchPath.substr(start, end - start);
-        // An empty entry would mean the current folder; a launcher must not
-        // pick up whatever program lies in the folder it was started from.
-        if (!folder.empty()) {
+        // An empty or relative entry would mean the current folder; a launcher must
+        // not pick up whatever program lies in the folder it was started from.
+        if (folder.starts_with('/')) {
             folders.push_back(std::move(folder));
         }
         if (end == std::string::npos) {
@@ -40,6 +39,26 @@ std::vector<std::string> searchFolders(const std::string& applicationFolder,
         }
         start = end + 1;
     }
+}
+
+ProgramLookup findIn(const std::string& program, const std::vector<std::string>& folders) {
+    using Outcome = ProgramLookup::Outcome;
+    ProgramLookup result{Outcome::NotFound, {}};
+    for (const auto& folder : folders) {
+        const std::string candidate = folder + "/" + program;
+        switch (inspect(candidate)) {
+            case FileKind::Executable:
+                return {Outcome::Found, candidate};
+            case FileKind::NotExecutable:
+                if (result.outcome == Outcome::NotFound) {
+                    result = {Outcome::NotExecutable, candidate};
+                }
+                break;
+            case FileKind::Missing:
+                break;
+        }
+    }
+    return result;
 }
 
 }  // namespace
@@ -60,22 +79,16 @@ ProgramLookup findProgram(const std::string& program, const std::string& applica
                 return {Outcome::NotFound, {}};
         }
     }
-    ProgramLookup result{Outcome::NotFound, {}};
-    for (const auto& folder : searchFolders(applicationFolder, searchPath)) {
-        const std::string candidate = folder + "/" + program;
-        switch (inspect(candidate)) {
-            case FileKind::Executable:
-                return {Outcome::Found, candidate};
-            case FileKind::NotExecutable:
-                if (result.outcome == Outcome::NotFound) {
-                    result = {Outcome::NotExecutable, candidate};
-                }
-                break;
-            case FileKind::Missing:
-                break;
-        }
+    std::vector<std::string> folders{applicationFolder};
+    for (std::string& folder : searchFolders(searchPath)) folders.push_back(std::move(folder));
+    return findIn(program, folders);
+}
+
+ProgramLookup findOnSearchPath(const std::string& program, const std::string& searchPath) {
+    if (program.empty() || program.find('/') != std::string::npos) {
+        return {ProgramLookup::Outcome::NotFound, {}};
     }
-    return result;
+    return findIn(program, searchFolders(searchPath));
 }
 
 std::string currentSearchPath() {

@@ -11,12 +11,17 @@ struct ProgramLookup {
 };
 
 // A name without '/' is looked for in the application folder, then in
-// each folder of `searchPath` (PATH syntax); a name with '/' is taken as
+// each folder of `searchPath` (PATH syntax; entries that are not absolute are
+// passed over, as they name the current folder); a name with '/' is taken as
 // it is, relative to the current folder. The first executable file wins,
 // as with execvp, and a file found but not executable is told apart from
 // a missing one.
 ProgramLookup findProgram(const std::string& program, const std::string& applicationFolder,
                           const std::string& searchPath);
+
+// The same search in the folders of `searchPath` only: for a program that is the
+// user's own (Wine), never one lying beside ours.
+ProgramLookup findOnSearchPath(const std::string& program, const std::string& searchPath);
 
 // PATH, or the system's default search path when it is unset.
 std::string currentSearchPath();

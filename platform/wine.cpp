@@ -1,7 +1,6 @@
 #include "platform/wine.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/program_lookup.h"
 #include "platform/text_encoding.h"
 
 namespace tovrin::platform::wine {
@@ -108,21 +108,9 @@ bool isWindowsProgram(const std::string& path) {
 }
 
 std::optional<std::string> findWine() {
-    const char* path = std::getenv("PATH");
-    std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    while (!folders.empty()) {
-        const auto colon = folders.find(':');
-        const std::string_view folder = folders.substr(0, colon);
-        folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
-        // An empty or relative entry would take whatever "wine" lies in the current folder.
-        if (folder.empty() || folder[0] != '/') continue;
-        const std::string candidate = std::string(folder) + "/wine";
-        struct stat st {};
-        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return std::nullopt;
+    const ProgramLookup lookup = findOnSearchPath("wine", currentSearchPath());
+    if (lookup.outcome != ProgramLookup::Outcome::Found) return std::nullopt;
+    return lookup.path;
 }
 
 std::string prefix() {
