@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "emulator/gpu_config_codes.h"
@@ -136,12 +135,6 @@ bool checkProfile(const std::string& profile, std::string* problem) {
     return true;
 }
 
-bool writeBytes(const std::string& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary);
-    out << bytes;
-    return static_cast<bool>(out.flush());
-}
-
 }  // namespace
 
 std::optional<Setup> forEmulator(const std::string& emulatorPath) {
@@ -201,8 +194,11 @@ bool applyGameSettings(platform::ProcessRunner& runner, const Setup& setup,
     if (!checkProfile(profile, problem)) return false;
     PrivateFolder folder;
     const std::string pluginFile = folder.file("videoplugin.reg");
-    if (!folder.ok() || !writeBytes(pluginFile, platform::regtext::encodeUtf16Le(
-                                                    videoPluginRegText(libraryName)))) {
+    std::string error;
+    if (!folder.ok() ||
+        !platform::fileio::writeFileAtomically(
+            pluginFile, platform::regtext::encodeUtf16Le(videoPluginRegText(libraryName)),
+            &error)) {
         *problem = std::string(kNotStarted) +
                    "le choix du plugin vidéo n'a pas pu être préparé dans le dossier temporaire "
                    "(disque plein ?).";
