@@ -32,7 +32,6 @@ constexpr const char* kFilterPictures = "Images (*.jpg,*.bmp)|*.jpg;*.bmp";
 
 constexpr const char* kMsgNotConfigured = "Veuillez configurer le launcher!";
 constexpr const char* kMsgDamaged = "Le fichier ini est endommagé!";
-constexpr const char* kMsgTitle = "Tovrin";
 constexpr const char* kMsgTipsFailed = "Les tips pour les jeux PS1 n'ont pas pu s'ouvrir.";
 constexpr const char* kMsgEditNotStored = "Les modifications de ce jeu n'ont pas été enregistrées";
 constexpr const char* kMsgListNotRead =

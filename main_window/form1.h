@@ -72,8 +72,8 @@ protected:
     void Form_QueryUnload(ui::UnloadMode mode) override;
 
 private:
-    // Both launch paths, native and through Wine, refuse a game without its own settings
-    // in the same words.
+    // Both launch paths, native and through Wine, speak in the same words and titles.
+    static constexpr const char* kMsgTitle = "Tovrin";
     static constexpr const char* kMsgNoOwnSettings =
         "Il ni pas de réglages personnalisés pour ce jeu ";
     void layoutControls();

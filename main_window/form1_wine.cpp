@@ -14,7 +14,6 @@ namespace tovrin {
 
 namespace {
 
-constexpr const char* kMsgTitle = "Tovrin";
 constexpr const char* kActionLaunch = "Le jeu ne peut pas être lancé";
 constexpr const char* kBusyApplying =
     "Application des réglages vidéo du jeu dans Wine…\nLe premier démarrage de Wine peut "
