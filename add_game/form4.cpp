@@ -1,5 +1,8 @@
 #include "add_game/form4.h"
 
+#include <optional>
+#include <utility>
+
 #include "catalogue/catalogue_layout.h"
 #include "catalogue/module1.h"
 
@@ -40,6 +43,18 @@ std::string notStoredMessage(const std::string& file) {
 }
 
 }  // namespace
+
+std::string Form4::refusedMessage() const {
+    for (const auto& [what, text] : {std::pair{"le nom", &Text3},
+                                     {"le chemin de l'image CD", &Text1},
+                                     {"le chemin de la capture d'écran", &Text2}}) {
+        if (auto refusal = layout::refusalOf(what, text->Text()))
+            return "Le jeu n'a pas été ajouté : " + *refusal +
+                   ".\nRien n'a été modifié ; vos saisies sont conservées.";
+    }
+    // The file itself refused the values (one saved as UTF-16 takes only text).
+    return notStoredMessage(layout::catalogueFile(services_.appFolder, services_.programBaseName));
+}
 
 Form4::Form4(ui::Services& services)
     : Form(services.forms, ui::FormId::Form4),
@@ -116,21 +131,24 @@ void Form4::Command4_Click() {
     }
     const int n = *count + 1;
 
-    bool stored;
+    std::optional<std::string> problem;
     {
-        // One store for the four values: a catalogue that cannot be written keeps its
+        // One store for the four values: a catalogue that cannot take them all keeps its
         // old count and no half-added game.
         IniWriteBurst burst;
-        stored = WriteIni(layout::kSectionCount, layout::kKeyNbr, std::to_string(n), file) &&
-                 WriteIni(layout::kSectionNom, layout::nomKey(n), Text3.Text(), file) &&
-                 WriteIni(layout::kSectionImage, layout::imageKey(n), Text2.Text(), file) &&
-                 WriteIni(layout::kSectionJeux, layout::jeuxKey(n), Text1.Text(), file);
-        // A value the file cannot hold leaves the count where it was.
-        if (!stored) WriteIni(layout::kSectionCount, layout::kKeyNbr, countText, file);
-        stored = burst.commit() && stored;
+        const bool accepted =
+            WriteIni(layout::kSectionCount, layout::kKeyNbr, std::to_string(n), file) &&
+            WriteIni(layout::kSectionNom, layout::nomKey(n), Text3.Text(), file) &&
+            WriteIni(layout::kSectionImage, layout::imageKey(n), Text2.Text(), file) &&
+            WriteIni(layout::kSectionJeux, layout::jeuxKey(n), Text1.Text(), file);
+        if (!accepted) {
+            burst.discard();
+            problem = refusedMessage();
+        }
+        if (!problem && !burst.commit()) problem = notStoredMessage(file);
     }
-    if (!stored) {
-        services_.dialogs.MsgBox(notStoredMessage(file), ui::MsgIcon::Critical, kMsgTitle);
+    if (problem) {
+        services_.dialogs.MsgBox(*problem, ui::MsgIcon::Critical, kMsgTitle);
         return;
     }
     services_.dialogs.MsgBox(kMsgAdded, ui::MsgIcon::None, kMsgTitle);

@@ -39,6 +39,8 @@ private:
     void Command4_Click();
     // The count is missing or full: the user must go through the setup wizard first.
     void sendToSetup();
+    // Which value the catalogue refused, and why, for the user.
+    std::string refusedMessage() const;
 
     ui::Services& services_;
 };

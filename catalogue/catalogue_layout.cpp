@@ -84,4 +84,20 @@ std::string writeFailedMessage(const std::string& file) {
            "reste de la place sur le disque, puis recommencez.";
 }
 
+std::optional<std::string> refusalOf(const std::string& what, std::string_view value) {
+    const bool lineBreak = value.find_first_of("\r\n") != std::string_view::npos;
+    if (!lineBreak && value.find('\0') == std::string_view::npos) return std::nullopt;
+    // The value is shown on one line, each break as a visible mark.
+    std::string shown;
+    for (const char c : value) {
+        if (c == '\r' || c == '\n')
+            shown += "↵";
+        else if (c != '\0')
+            shown += c;
+    }
+    return what + " « " + shown + " » contient " +
+           (lineBreak ? "un retour à la ligne" : "un caractère nul") +
+           ", que le catalogue ne peut pas enregistrer";
+}
+
 }  // namespace tovrin::layout

@@ -37,6 +37,11 @@ std::string catalogueFile(const std::string& appFolder, const std::string& progr
 // What the user reads when the catalogue could not be stored: which file, and what to check.
 std::string writeFailedMessage(const std::string& file);
 
+// Why the catalogue cannot hold a name or path, for the user: `what` names it ("le nom",
+// "le chemin de l'image CD"), followed by the value and the reason. Nothing when it can:
+// only a line break or a NUL, which would end the value's line, is refused.
+std::optional<std::string> refusalOf(const std::string& what, std::string_view value);
+
 // The VB CInt conversion the program applies to "config" and "nbr": blanks
 // around, an optional sign, decimal digits, an optional fraction rounded half
 // to even. Empty text, letters or a result outside -32768..32767 give nothing.

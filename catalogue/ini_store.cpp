@@ -64,11 +64,17 @@ void IniStore::endSnapshot() {
 void IniStore::beginBurst() {
     const std::lock_guard guard(mutex_);
     ++burstDepth_;
+    std::map<std::string, std::size_t> marks;
+    for (const auto& [file, entry] : entries_)
+        if (!entry.pending.empty()) marks.emplace(file, entry.pending.size());
+    burstMarks_.push_back(std::move(marks));
 }
 
 bool IniStore::endBurst() {
     const std::lock_guard guard(mutex_);
-    if (burstDepth_ == 0 || --burstDepth_ > 0) return true;
+    if (burstDepth_ == 0) return true;
+    burstMarks_.pop_back();
+    if (--burstDepth_ > 0) return true;
     bool allStored = true;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.pending.empty()) {
@@ -84,6 +90,32 @@ bool IniStore::endBurst() {
         }
     }
     return allStored;
+}
+
+void IniStore::discardBurst() {
+    const std::lock_guard guard(mutex_);
+    if (burstDepth_ == 0) return;
+    --burstDepth_;
+    const std::map<std::string, std::size_t> marks = std::move(burstMarks_.back());
+    burstMarks_.pop_back();
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Entry& entry = it->second;
+        const auto mark = marks.find(it->first);
+        const std::size_t kept = mark == marks.end() ? 0 : mark->second;
+        if (entry.pending.size() <= kept) {
+            ++it;
+            continue;
+        }
+        entry.pending.resize(kept);
+        if (entry.pending.empty()) {
+            // Nothing of ours is left to apply: the next read takes the file from the disk.
+            it = entries_.erase(it);
+            continue;
+        }
+        // An enclosing burst's writes stay, over the file as it is now.
+        reload(entry, it->first);
+        ++it;
+    }
 }
 
 bool IniStore::change(const std::string& file, Operation operation) {

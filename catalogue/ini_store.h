@@ -32,6 +32,9 @@ public:
     void beginBurst();
     // Stores every file the bursts changed once the outermost burst ends.
     bool endBurst();
+    // Ends the innermost burst and forgets its writes: the files, and what reads see,
+    // are as they were before it began.
+    void discardBurst();
 
 private:
     struct Operation {
@@ -66,6 +69,8 @@ private:
     std::mutex mutex_;
     std::map<std::string, Entry> entries_;
     int burstDepth_ = 0;
+    // For each open burst, how many writes each file had pending when it began.
+    std::vector<std::map<std::string, std::size_t>> burstMarks_;
     int snapshotDepth_ = 0;
     std::uint64_t snapshot_ = 0;
 };

@@ -39,6 +39,13 @@ bool IniWriteBurst::commit() {
     return stored_;
 }
 
+void IniWriteBurst::discard() {
+    if (committed_) return;
+    committed_ = true;
+    stored_ = false;
+    ini::IniStore::instance().discardBurst();
+}
+
 IniReadSnapshot::IniReadSnapshot() {
     ini::IniStore::instance().beginSnapshot();
 }

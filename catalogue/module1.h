@@ -28,12 +28,15 @@ bool RemoveIniSection(const std::string& section, const std::string& file);
 // per image found) and stores each changed file once; every ReadIni meanwhile
 // already sees them. commit() stores now and says whether it worked; the
 // destructor commits if commit() was not called. Bursts may nest: only the end
-// of the outermost one stores. A burst covers every file.
+// of the outermost one stores. A burst covers every file. discard() instead
+// forgets every write made since this burst began, so that an action refused
+// part-way leaves the files exactly as they were.
 class IniWriteBurst {
 public:
     IniWriteBurst();
     ~IniWriteBurst();
     bool commit();
+    void discard();
 
     IniWriteBurst(const IniWriteBurst&) = delete;
     IniWriteBurst& operator=(const IniWriteBurst&) = delete;

@@ -329,30 +329,37 @@ void Form1::Command6_Click() {
     const int n = List1.ListIndex() + 1;
     const std::string file = catalogue();
     struct Value {
+        const char* what;
         const char* section;
-        std::string key, text, before;
+        std::string key;
+        const ui::TextBox& box;
     };
-    Value values[] = {{layout::kSectionJeux, layout::jeuxKey(n), Text1.Text(), {}},
-                      {layout::kSectionImage, layout::imageKey(n), Text2.Text(), {}},
-                      {layout::kSectionNom, layout::nomKey(n), Text3.Text(), {}}};
+    const Value values[] = {
+        {"le chemin de l'image CD", layout::kSectionJeux, layout::jeuxKey(n), Text1},
+        {"le chemin de la capture d'écran", layout::kSectionImage, layout::imageKey(n), Text2},
+        {"le nom", layout::kSectionNom, layout::nomKey(n), Text3}};
     {
         // The three values are stored together or not at all; the panel keeps them for
         // another try when the file cannot take them.
         IniWriteBurst burst;
-        bool stored = true;
-        for (Value& v : values) {
-            v.before = ReadIni(v.section, v.key, file, "");
-            stored = WriteIni(v.section, v.key, v.text, file) && stored;
+        bool accepted = true;
+        for (const Value& v : values)
+            accepted = accepted && WriteIni(v.section, v.key, v.box.Text(), file);
+        std::string problem;
+        if (!accepted) {
+            burst.discard();
+            for (const Value& v : values)
+                if (auto refusal = layout::refusalOf(v.what, v.box.Text())) {
+                    problem = *refusal;
+                    break;
+                }
         }
-        // A value the file cannot hold (a line break in a file name) takes the others
-        // back with it.
-        if (!stored)
-            for (const Value& v : values) WriteIni(v.section, v.key, v.before, file);
-        if (!burst.commit() || !stored) {
-            services_.dialogs.MsgBox(std::string(kMsgEditNotStored) + " : le fichier « " + file +
-                                         " » n'a pas pu être écrit (lecture seule, disque plein "
-                                         "ou dossier protégé ?).\nLe panneau reste ouvert avec "
-                                         "vos valeurs.",
+        if (problem.empty() && (!accepted || !burst.commit()))
+            problem = "le fichier « " + file +
+                      " » n'a pas pu être écrit (lecture seule, disque plein ou dossier protégé ?)";
+        if (!problem.empty()) {
+            services_.dialogs.MsgBox(std::string(kMsgEditNotStored) + " : " + problem +
+                                         ".\nLe panneau reste ouvert avec vos valeurs.",
                                      ui::MsgIcon::Critical, kMsgTitle);
             return;
         }

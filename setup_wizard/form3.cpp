@@ -1,5 +1,7 @@
 #include "setup_wizard/form3.h"
 
+#include <algorithm>
+
 #include "catalogue/catalogue_layout.h"
 #include "ui/main_thread.h"
 
@@ -195,7 +197,42 @@ void Form3::reportWriteFailure() {
     tellWriteFailed();
 }
 
-void Form3::recherche1_FileFound(std::int32_t n) {
+void Form3::tellSkipped() {
+    if (skipped_.empty() || skippedReported_) return;
+    skippedReported_ = true;
+    std::string text;
+    if (skipped_.size() == 1) {
+        text = "L'image n'a pas été ajoutée au catalogue : " +
+               *layout::refusalOf("son chemin", skipped_.front()) +
+               ".\nRenommez-la, puis relancez la détection.";
+    } else {
+        text = std::to_string(skipped_.size()) +
+               " images n'ont pas été ajoutées au catalogue : leur chemin contient un retour à "
+               "la ligne, que le catalogue ne peut pas enregistrer.\n";
+        constexpr std::size_t kShown = 10;
+        for (std::size_t i = 0; i < skipped_.size() && i < kShown; ++i) {
+            std::string shown = skipped_[i];
+            std::ranges::replace_if(
+                shown, [](char c) { return c == '\r' || c == '\n'; }, ' ');
+            text += "\n" + shown;
+        }
+        if (skipped_.size() > kShown)
+            text += "\n… et " + std::to_string(skipped_.size() - kShown) + " autres";
+        text += "\n\nRenommez-les, puis relancez la détection.";
+    }
+    services_.dialogs.MsgBox(text, ui::MsgIcon::Exclamation, kMsgTitle);
+}
+
+void Form3::recherche1_FileFound(std::int32_t found) {
+    const std::string path = recherche1_->FoundFolder() + recherche1_->FoundName();
+    if (layout::refusalOf({}, path)) {
+        // Told once the search is over: a message box now would let the next image in
+        // before this event is done with.
+        skipped_.push_back(path);
+        return;
+    }
+    // The games stay numbered without gaps, as the naming reads them.
+    const auto n = static_cast<std::int32_t>(found - std::ssize(skipped_));
     if (n > kMaxGames) {
         if (stopSearch())
             services_.dialogs.MsgBox(kMsgTooMany, ui::MsgIcon::Exclamation, kMsgTitle);
@@ -207,8 +244,7 @@ void Form3::recherche1_FileFound(std::int32_t n) {
     Label2.setCaption(kFoundPrefix + std::to_string(n));
     if (!burst_) burst_.emplace();
     const std::string file = catalogue();
-    WriteIni(layout::kSectionJeux, layout::jeuxKey(n),
-             recherche1_->FoundFolder() + recherche1_->FoundName(), file);
+    WriteIni(layout::kSectionJeux, layout::jeuxKey(n), path, file);
     WriteIni(layout::kSectionCount, layout::kKeyNbr, std::to_string(n), file);
     WriteIni(layout::kSectionCount, layout::kKeySys, "1", file);
     List1.AddItem(recherche1_->FoundName());
@@ -219,6 +255,8 @@ void Form3::recherche1_SearchDone(std::int32_t status) {
     if (!flush()) return;
     if (status == platform::FileSearch::kFolderMissing)
         services_.dialogs.MsgBox(kMsgMissingFolder, ui::MsgIcon::Critical, kMsgTitle);
+    else if (!skipped_.empty())
+        tellSkipped();  // which says the search is over, and what it left out
     else
         services_.dialogs.MsgBox(kMsgSearchDone, ui::MsgIcon::None, kMsgTitle);
 }
@@ -231,6 +269,7 @@ void Form3::Command1_Click() {
     // Every match rewrites the count and sets the game being named back to 1: none may
     // arrive once the naming has begun.
     if (!stopSearch()) return;
+    tellSkipped();
     setHeight(kFullHeight);
     Command1.setEnabled(false);
     Command1.setVisible(false);
@@ -263,12 +302,25 @@ void Form3::Command2_Click() {
         }
     }
     {
+        // The game stays current with what the user typed when any of it cannot be stored.
         IniWriteBurst burst;
-        WriteIni(layout::kSectionNom, layout::nomKey(n), Text2.Text(), file);
-        WriteIni(layout::kSectionImage, layout::imageKey(n), Text3.Text(), file);
-        WriteIni(layout::kSectionCount, layout::kKeySys, std::to_string(n + 1), file);
+        const bool accepted =
+            WriteIni(layout::kSectionNom, layout::nomKey(n), Text2.Text(), file) &&
+            WriteIni(layout::kSectionImage, layout::imageKey(n), Text3.Text(), file) &&
+            WriteIni(layout::kSectionCount, layout::kKeySys, std::to_string(n + 1), file);
+        if (!accepted) {
+            burst.discard();
+            auto refusal = layout::refusalOf("le nom", Text2.Text());
+            if (!refusal)
+                refusal = layout::refusalOf("le chemin de la capture d'écran", Text3.Text());
+            if (refusal)
+                services_.dialogs.MsgBox("Le jeu n'a pas été enregistré : " + *refusal + ".",
+                                         ui::MsgIcon::Critical, kMsgTitle);
+            else
+                tellWriteFailed();
+            return;
+        }
         if (!burst.commit()) {
-            // The game stays current with what the user typed.
             tellWriteFailed();
             return;
         }

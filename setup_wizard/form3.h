@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogue/module1.h"
 #include "platform/file_search.h"
@@ -78,6 +79,8 @@ private:
     void showFinished();
     // Tells the user the catalogue could not be stored, naming the file.
     void tellWriteFailed();
+    // Tells the user, once, of the images the catalogue could not hold.
+    void tellSkipped();
     std::string catalogue() const;
 
     ui::Services& services_;
@@ -86,6 +89,9 @@ private:
     std::optional<IniWriteBurst> burst_;
     ui::Timer flushTimer_;
     bool writeFailureReported_ = false;
+    // Found images whose path the catalogue cannot hold: they get no game number.
+    std::vector<std::string> skipped_;
+    bool skippedReported_ = false;
 };
 
 }  // namespace tovrin

@@ -87,6 +87,46 @@ TEST_F(IniBurst, FailedCommitIsReportedAndNothingPretendsToBeStored) {
     EXPECT_EQ(test::readBytes(file), "[nom]\nnom1=Spyro\n");
 }
 
+TEST_F(IniBurst, DiscardLeavesTheFileAndWhatReadsSeeAsBefore) {
+    const std::string before = "[nombre_de_jeux]\r\nnbr=1\r\n[nom]\r\nnom1=Spyro\r\n";
+    const std::string other = folder.file("other.ini");
+    test::writeBytes(file, before);
+    {
+        IniWriteBurst burst;
+        ASSERT_TRUE(WriteIni("nombre_de_jeux", "nbr", "2", file));
+        ASSERT_TRUE(WriteIni("nom", "nom2", "Crash", file));
+        ASSERT_TRUE(RemoveIniSection("nom", file));
+        ASSERT_TRUE(WriteIni("nom", "nom1", "x", other));
+        EXPECT_FALSE(WriteIni("image", "image2", "/a\nb.jpg", file));
+        burst.discard();
+        EXPECT_FALSE(burst.commit());
+    }
+    EXPECT_EQ(test::readBytes(file), before);
+    EXPECT_FALSE(std::filesystem::exists(other));
+    EXPECT_EQ(ReadIni("nombre_de_jeux", "nbr", file, ""), "1");
+    EXPECT_EQ(ReadIni("nom", "nom2", file, "---"), "---");
+    EXPECT_EQ(ReadIni("nom", "nom1", other, "---"), "---");
+    // Later writes are stored as usual.
+    EXPECT_TRUE(WriteIni("nom", "nom2", "Crash", file));
+    EXPECT_EQ(test::readBytes(file), before + "nom2=Crash\r\n");
+}
+
+TEST_F(IniBurst, DiscardOfAnInnerBurstKeepsTheOuterOnesWrites) {
+    test::writeBytes(file, "[nom]\nnom1=Spyro\n");
+    IniWriteBurst outer;
+    WriteIni("nom", "nom2", "Crash", file);
+    {
+        IniWriteBurst inner;
+        WriteIni("nom", "nom3", "Medievil", file);
+        WriteIni("nom", "nom2", "changed", file);
+        inner.discard();
+    }
+    EXPECT_EQ(ReadIni("nom", "nom2", file, ""), "Crash");
+    EXPECT_EQ(ReadIni("nom", "nom3", file, "---"), "---");
+    EXPECT_TRUE(outer.commit());
+    EXPECT_EQ(test::readBytes(file), "[nom]\nnom1=Spyro\nnom2=Crash\n");
+}
+
 // A detection: the sections are emptied, then three keys per image found.
 void detect(const std::string& file, int images) {
     for (const char* section : {"jeux", "nom", "nombre_de_jeux", "image"}) {

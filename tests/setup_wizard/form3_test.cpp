@@ -136,6 +136,31 @@ private slots:
         QCOMPARE(rows(f.List1), std::string("a.bin;t3.iso;"));
     }
 
+    // An image whose path the catalogue cannot hold gets no game number: the games after
+    // it close the gap, the count stays true, and the end of the search names it.
+    void imageTheCatalogueCannotHoldIsLeftOut() {
+        Wizard w(true);
+        Form3& f = w.detect("/jeux");
+        const std::string before = w.file();
+        w.search->find("/jeux/", "a.bin");
+        w.search->find("/jeux/", "deux\nlignes.bin");
+        w.search->find("/jeux/", "c.bin");
+        QVERIFY(w.dialogs.messages.empty());
+        w.search->finish();
+        QCOMPARE(w.file(), before +
+                               "[jeux]\njeux1=/jeux/a.bin\njeux2=/jeux/c.bin\n"
+                               "[nombre_de_jeux]\nnbr=2\nsys=1\n");
+        QCOMPARE(rows(f.List1), std::string("a.bin;c.bin;"));
+        QCOMPARE(f.Label2.Caption(), std::string("Images trouvées: 2"));
+        QCOMPARE(w.dialogs.messages.size(), size_t(1));
+        QVERIFY2(w.dialogs.messages[0].text.find("/jeux/deux↵lignes.bin") != std::string::npos,
+                 w.dialogs.messages[0].text.c_str());
+        // "Continuer" does not tell it again.
+        click(f.Command1);
+        QCOMPARE(w.dialogs.messages.size(), size_t(1));
+        QCOMPARE(f.Text1.Text(), std::string("/jeux/a.bin"));
+    }
+
     void realSearch_data() {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<bool>("folderExists");
