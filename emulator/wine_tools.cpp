@@ -48,11 +48,18 @@ std::string windowsName(const Setup& setup, const std::string& path) {
     return pw::windowsPath(path, setup.prefix);
 }
 
+// Always there, and never looked up beside the program.
+constexpr const char* kEnvProgram = "/usr/bin/env";
+
 Command wineCommand(const Setup& setup, std::vector<std::string> args) {
     std::string line = "wine";
     for (const std::string& arg : args)
         line += " " + (arg.find_first_of(" \"") == std::string::npos ? arg : "\"" + arg + "\"");
-    return {setup.wine.value_or("wine"), std::move(args), std::move(line)};
+    std::string wine = setup.wine.value_or("wine");
+    if (!setup.locale) return {std::move(wine), std::move(args), std::move(line)};
+    // env sets the locale and becomes Wine, so the process is Wine's all the same.
+    args.insert(args.begin(), {*setup.locale, std::move(wine)});
+    return {kEnvProgram, std::move(args), *setup.locale + " " + line};
 }
 
 // Wine's regedit always ends with 0 and tells its failures only on its error output,
@@ -145,6 +152,7 @@ std::optional<Setup> forEmulator(const std::string& emulatorPath) {
     if (!local || !pw::isWindowsProgram(*local)) return std::nullopt;
     setup.emulator = fs::absolute(*local).lexically_normal().string();
     setup.wine = pw::findWine();
+    setup.locale = pw::utf8LocaleSetting();
     return setup;
 }
 

@@ -27,6 +27,9 @@ struct Setup {
     std::string emulator;             // the emulator's Linux path, absolute
     std::string prefix;               // the Wine prefix its registry lives in
     std::optional<std::string> wine;  // the `wine` command; nothing when not installed
+    // "NAME=VALUE" that Wine is started with, so that it reads file names as UTF-8;
+    // nothing when the locale in force already does.
+    std::optional<std::string> locale;
 };
 
 // The Wine set-up for the catalogue's emulator; nothing when it is no Windows program

@@ -1,6 +1,9 @@
 #include "platform/wine.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <pwd.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <array>
@@ -111,6 +114,27 @@ std::optional<std::string> findWine() {
     const ProgramLookup lookup = findOnSearchPath("wine", currentSearchPath());
     if (lookup.outcome != ProgramLookup::Outcome::Found) return std::nullopt;
     return lookup.path;
+}
+
+std::optional<std::string> utf8LocaleSetting(const char* lcAll, const char* lcCtype,
+                                             const char* lang) {
+    const auto set = [](const char* value) { return value && *value; };
+    // The order in which the C library picks the character set's locale.
+    const char* name = set(lcAll) ? lcAll : set(lcCtype) ? lcCtype : set(lang) ? lang : "C";
+    bool utf8 = false;
+    // A locale that is not installed falls back to C, as it does for Wine.
+    if (const locale_t locale = ::newlocale(LC_CTYPE_MASK, name, locale_t(0))) {
+        const char* codeset = ::nl_langinfo_l(CODESET, locale);
+        utf8 = codeset && ::strcasecmp(codeset, "UTF-8") == 0;
+        ::freelocale(locale);
+    }
+    if (utf8) return std::nullopt;
+    // C.UTF-8 comes with the C library itself, so it is there on every system.
+    return std::string(set(lcAll) ? "LC_ALL" : "LC_CTYPE") + "=C.UTF-8";
+}
+
+std::optional<std::string> utf8LocaleSetting() {
+    return utf8LocaleSetting(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
 std::string prefix() {

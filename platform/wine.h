@@ -19,6 +19,16 @@ bool isWindowsProgram(const std::string& path);
 // installed. The application folder is not searched: Wine is the user's.
 std::optional<std::string> findWine();
 
+// Wine converts its arguments and the file names it meets with the character set of the
+// locale in force: in the C locale of a bare session an "É" in an image's name is lost and
+// the emulator cannot open it. The setting ("LC_CTYPE=C.UTF-8", or "LC_ALL=C.UTF-8" when
+// LC_ALL rules) that gives Wine UTF-8, or nothing when the locale in force already uses it.
+// The values are those of LC_ALL, LC_CTYPE and LANG; a null one is unset.
+std::optional<std::string> utf8LocaleSetting(const char* lcAll, const char* lcCtype,
+                                             const char* lang);
+// The same for our own environment.
+std::optional<std::string> utf8LocaleSetting();
+
 // The prefix Wine will use: $WINEPREFIX when set, else ~/.wine.
 std::string prefix();
 
@@ -28,9 +38,9 @@ bool isWindowsPath(std::string_view path);
 
 // The name a Windows program under Wine reaches a Linux file by: the drive of the prefix
 // whose folder holds the file (the longest match), else Z: with the whole path. A path
-// already written for Windows, or an empty one, comes back unchanged. A relative path is taken from the
-// current folder. A file name that Windows cannot spell (a '"', '*', '?', '<', '>', '|'
-// or ':' in it) is given by the short name Wine makes up for it.
+// already written for Windows, or an empty one, comes back unchanged. A relative path is taken from
+// the current folder. A file name that Windows cannot spell (a '"', '*', '?', '<', '>', '|' or ':'
+// in it) is given by the short name Wine makes up for it.
 std::string windowsPath(const std::string& path, const std::string& prefixFolder);
 
 // The other way, for a catalogue written on Windows: the Linux file a drive path stands

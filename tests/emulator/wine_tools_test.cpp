@@ -113,6 +113,16 @@ TEST_F(WineTools, CommandsGiveWineAbsolutePathsAndOneArgumentEach) {
     const Command configure = wine::configureCommand(setup, "/opt/Tovrin", "gpuPeteOpenGL.dll");
     EXPECT_EQ(configure.args,
               (std::vector<std::string>{"/opt/Tovrin/gpuconfig.exe", "gpuPeteOpenGL.dll"}));
+
+    // Outside a UTF-8 locale Wine is started with one, through env, which then becomes Wine.
+    setup.locale = "LC_CTYPE=C.UTF-8";
+    const Command withLocale = wine::emulatorCommand(setup, "/jeux/Élan vital.iso");
+    EXPECT_EQ(withLocale.program, "/usr/bin/env");
+    EXPECT_EQ(withLocale.args,
+              (std::vector<std::string>{"LC_CTYPE=C.UTF-8", "/usr/bin/wine", setup.emulator,
+                                        "-nogui", "-loadiso", "Z:\\jeux\\Élan vital.iso"}));
+    EXPECT_TRUE(withLocale.commandLine.starts_with("LC_CTYPE=C.UTF-8 wine "))
+        << withLocale.commandLine;
 }
 
 TEST_F(WineTools, TheVideoPluginFileSetsOneStringValue) {

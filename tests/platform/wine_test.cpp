@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tests/platform/test_support.h"
@@ -176,6 +177,32 @@ TEST(Wine, WineIsTheUsersOnPathAndNeverTheCurrentFolders) {
         EXPECT_EQ(wine::findWine(), std::nullopt);
     }
     fs::current_path(here);
+}
+
+TEST(Wine, WineGetsAUtf8LocaleWhenTheOneInForceIsNot) {
+    struct Case {
+        const char *lcAll, *lcCtype, *lang;
+        std::optional<std::string> setting;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, "LC_CTYPE=C.UTF-8"},  // a bare session: the C locale
+        {"", "", "", "LC_CTYPE=C.UTF-8"},                 // empty counts as unset
+        {nullptr, nullptr, "C", "LC_CTYPE=C.UTF-8"},
+        {nullptr, nullptr, "POSIX", "LC_CTYPE=C.UTF-8"},
+        {nullptr, nullptr, "C.UTF-8", std::nullopt},
+        {nullptr, nullptr, "C.utf8", std::nullopt},
+        {nullptr, "C.UTF-8", "C", std::nullopt},  // LC_CTYPE before LANG
+        {nullptr, "C", "C.UTF-8", "LC_CTYPE=C.UTF-8"},
+        {"C", "C.UTF-8", "C.UTF-8", "LC_ALL=C.UTF-8"},  // LC_ALL before all: it must be set
+        {"C.UTF-8", "C", "C", std::nullopt},
+        // A locale that is not installed is C to the C library, and so to Wine.
+        {nullptr, nullptr, "xx_NOWHERE.UTF-8", "LC_CTYPE=C.UTF-8"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wine::utf8LocaleSetting(c.lcAll, c.lcCtype, c.lang), c.setting)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcCtype ? c.lcCtype : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
 }
 
 TEST(Wine, ThePrefixIsTheEnvironmentsOrWinesDefault) {

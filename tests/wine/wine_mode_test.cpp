@@ -152,9 +152,11 @@ private slots:
         QTest::mouseClick(form.Command2.widget(), Qt::LeftButton);
 
         QCOMPARE(w.h.log.size(), size_t(1));
-        QVERIFY(q(w.h.log[0])
-                    .endsWith("/wine [" + q(w.emulator()) + "] [-nogui] [-loadiso] [" +
-                              q(expected) + "]"));
+        // In this bare locale Wine is handed a UTF-8 one through env.
+        QVERIFY2(q(w.h.log[0])
+                     .endsWith("[LC_CTYPE=C.UTF-8] [/usr/bin/wine] [" + q(w.emulator()) +
+                               "] [-nogui] [-loadiso] [" + q(expected) + "]"),
+                 w.h.log[0].c_str());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(q(w.log())), kWineMs);
         const std::string seen = testing::readFile(w.log());
         QVERIFY2(seen.starts_with("arg:-nogui\narg:-loadiso\narg:" + expected + "\n"),
