@@ -85,6 +85,7 @@ struct Design {
     int left, top, width, height;
     double points;  // labels only: bold red "MS Sans Serif"; other controls keep the window's
     bool visible, enabled;
+    bool readOnly = false;  // text boxes only: the user cannot type into it
 };
 
 template <auto member>
@@ -108,11 +109,11 @@ const Design kDesign[] = {
     {"Label4", pick<&Form3::Label4>, "Entrer un nom pour le jeu en fonction de l'image trouvé",
      1320, 4920, 5775, 255, 9.75, true, true},
     {"Label5", pick<&Form3::Label5>, "Nom de l'image:", 0, 5640, 1815, 375, 8.25, true, true},
-    {"Text1", pick<&Form3::Text1>, "", 1680, 5520, 5535, 375, kPlain, true, true},
+    {"Text1", pick<&Form3::Text1>, "", 1680, 5520, 5535, 375, kPlain, true, true, true},
     {"Label6", pick<&Form3::Label6>, "Entrer un non :", 0, 6240, 1575, 375, 8.25, true, true},
     {"Text2", pick<&Form3::Text2>, "", 1680, 6120, 5535, 375, kPlain, true, true},
     {"Label7", pick<&Form3::Label7>, "Screenshoot:", 0, 6720, 1215, 375, 8.25, true, true},
-    {"Text3", pick<&Form3::Text3>, "", 1680, 6720, 5535, 375, kPlain, true, true},
+    {"Text3", pick<&Form3::Text3>, "", 1680, 6720, 5535, 375, kPlain, true, true, true},
     {"Command5", pick<&Form3::Command5>, "Select", 7320, 6720, 1095, 375, kPlain, true, true},
     {"Image2", pick<&Form3::Image2>, nullptr, 1680, 7320, 1815, 1335, kPlain, false, true},
     {"Command2", pick<&Form3::Command2>, "Suivant", 4440, 7560, 1455, 375, kPlain, true, true},
@@ -171,6 +172,7 @@ private slots:
         if (label) QCOMPARE(widget->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         QCOMPARE(c.Visible(), d.visible);
         QCOMPARE(c.Enabled(), d.enabled);
+        if (auto* box = dynamic_cast<ui::TextBox*>(&c)) QCOMPARE(box->Locked(), d.readOnly);
 
         // A screen reader hears each caption; a box, a list or a picture without one is
         // named. A counter that has counted nothing yet has nothing to say.
