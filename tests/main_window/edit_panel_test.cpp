@@ -1,11 +1,14 @@
-// The edit panel below the game list: opening it on a right-clicked game, the "..."
-// buttons, "OK" with its writes and the refilled list, and what happens when the
-// catalogue cannot be written or its count read.
+// The edit panel below the game list: its controls as designed, opening it on a
+// right-clicked game, the "..." buttons, "OK" with its writes and the refilled list, and
+// what happens when the catalogue cannot be written or its count read.
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <fstream>
+#include <optional>
 
 #include "catalogue/module1.h"
 #include "tests/support/failing_writes.h"
@@ -43,6 +46,62 @@ void openPanelOn(Form1& form, int row) {
     form.m_jeux.qtMenu()->hide();
 }
 
+// One control of the panel as the window was designed: what it reads, its place in twips,
+// its colours, and how the start-up leaves it. Every one keeps the window's font.
+struct Design {
+    const char* name;
+    ui::Control& (*control)(Form1&);
+    const char* text;  // nullptr: a picture, which shows no text
+    int left, top, width, height;
+    std::optional<ui::Color> fore;
+    std::optional<ui::Color> back;  // an opaque background of that colour
+};
+
+template <auto member>
+ui::Control& pick(Form1& f) {
+    return f.*member;
+}
+
+const auto kBlack = ui::Color::system(ui::SystemColor::ButtonText);
+const auto kCaptionText = ui::Color::system(ui::SystemColor::CaptionText);
+constexpr std::nullopt_t kNone = std::nullopt;
+
+const Design kDesign[] = {
+    {"Image4", pick<&Form1::Image4>, nullptr, 0, 6000, 2415, 3015, kNone, kNone},
+    {"Label1", pick<&Form1::Label1>, "Changer l'emplacement de l'image CD", 2280, 6360, 2775, 255,
+     ui::kRed, kBlack},
+    {"Text1", pick<&Form1::Text1>, "", 2280, 6600, 4215, 375, ui::kWhite, ui::kDarkBlue},
+    {"Command4", pick<&Form1::Command4>, "...", 6600, 6600, 495, 375, kNone, kNone},
+    {"Label3", pick<&Form1::Label3>, "Changer le screenshoot", 2280, 7200, 3735, 255, ui::kRed,
+     kBlack},
+    {"Text2", pick<&Form1::Text2>, "", 2280, 7440, 4215, 375, kCaptionText, ui::kDarkBlue},
+    {"Command5", pick<&Form1::Command5>, "...", 6600, 7440, 495, 375, kNone, kNone},
+    {"Label2", pick<&Form1::Label2>, "Changer le nom", 2280, 8040, 3615, 255, ui::kRed, kBlack},
+    {"Text3", pick<&Form1::Text3>, "", 2280, 8280, 4215, 375, kCaptionText, ui::kDarkBlue},
+    {"Command6", pick<&Form1::Command6>, "OK", 6600, 8280, 495, 375, kNone, kNone},
+};
+
+std::optional<std::string> shownText(ui::Control& c) {
+    if (auto* label = dynamic_cast<ui::Label*>(&c)) return label->Caption();
+    if (auto* button = dynamic_cast<ui::CommandButton*>(&c)) return button->Caption();
+    if (auto* box = dynamic_cast<ui::TextBox*>(&c)) return box->Text();
+    return std::nullopt;
+}
+
+// The palette roles the widget draws its text and its face with.
+QPalette::ColorRole textRole(const QWidget* w) {
+    if (qobject_cast<const QLineEdit*>(w)) return QPalette::Text;
+    if (qobject_cast<const QPushButton*>(w)) return QPalette::ButtonText;
+    return QPalette::WindowText;
+}
+QPalette::ColorRole faceRole(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) ? QPalette::Base : QPalette::Window;
+}
+
+QColor toQColor(ui::Color c) {
+    return QColor(c.r, c.g, c.b);
+}
+
 bool panelOpen(Form1& form) {
     for (ui::Control* c : panelControls(form))
         if (!c->Visible()) return false;
@@ -64,6 +123,52 @@ class EditPanelTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void controlsAsDesigned_data() {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < int(std::size(kDesign)); ++i) QTest::newRow(kDesign[i].name) << i;
+    }
+    void controlsAsDesigned() {
+        QFETCH(int, row);
+        const Design& d = kDesign[row];
+        testing::Form1Harness h;
+        testing::writeFile(h.catalogue(), kThreeGames);
+        Form1& form = h.start();
+
+        ui::Control& c = d.control(form);
+        QWidget* w = c.widget();
+        const auto text = shownText(c);
+        QCOMPARE(text.has_value(), d.text != nullptr);
+        if (d.text) QCOMPARE(QString::fromStdString(*text), QString::fromUtf8(d.text));
+        QCOMPARE(c.Left(), d.left);
+        QCOMPARE(c.Top(), d.top);
+        QCOMPARE(c.Width(), d.width);
+        QCOMPARE(c.Height(), d.height);
+        QCOMPARE(w->font().family(), QString("MS Sans Serif"));
+        QCOMPARE(w->font().pointSizeF(), 8.25);
+        QVERIFY(!w->font().bold());
+        if (d.fore) QCOMPARE(w->palette().color(textRole(w)), toQColor(*d.fore));
+        if (d.back) {
+            QVERIFY(w->autoFillBackground());
+            QCOMPARE(w->palette().color(faceRole(w)), toQColor(*d.back));
+        }
+        // Out of view below the window's edge until a game is edited, then shown and usable.
+        QVERIFY(!w->isVisible());
+        QVERIFY(c.Enabled());
+
+        // A screen reader hears each caption; a box or a picture without one is named.
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(a11y);
+        const QString heard = a11y->text(QAccessible::Name);
+        if (d.text && *d.text)
+            QVERIFY2(heard.contains(QString::fromUtf8(d.text)), qPrintable(heard));
+        else
+            QVERIFY(!heard.trimmed().isEmpty());
+
+        openPanelOn(form, 0);
+        QVERIFY(c.Visible() && w->isVisible());
+        QVERIFY(c.Enabled());
+    }
+
     void closedPanelIsOutOfReach() {
         testing::Form1Harness h;
         testing::writeFile(h.catalogue(), kThreeGames);

@@ -1,11 +1,12 @@
-// The main window's menus: which entries each start-up state offers, what each entry
-// does to the windows, the tips viewer, the About box, "Quitter", and the menus driven
-// from the keyboard.
+// The main window's menus: the tree as designed, which entries each start-up state
+// offers, what each entry does to the windows, the tips viewer, the About box, "Quitter",
+// and the menus driven from the keyboard.
 
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
@@ -54,12 +55,104 @@ private:
     QByteArray saved_;
 };
 
+// One menu or entry as designed, in display order: its caption with the "&" before its
+// access key ("-" for a separator line), the menu it sits in (none for the two pop-ups),
+// and whether it can be chosen right after a start without configuration.
+struct Entry {
+    const char* name;
+    ui::Menu& (*menu)(Form1&);
+    const char* caption;
+    const char* parent;
+    bool enabled;
+};
+
+template <auto member>
+ui::Menu& pick(Form1& f) {
+    return f.*member;
+}
+
+const Entry kTree[] = {
+    {"m_menu", pick<&Form1::m_menu>, "&Menu", nullptr, true},
+    {"m_config", pick<&Form1::m_config>, "Configuration", "m_menu", true},
+    {"m_configuration", pick<&Form1::m_configuration>, "&Configuration du launcher", "m_config",
+     true},
+    {"m_configvideo", pick<&Form1::m_configvideo>, "&Configuration video", "m_config", false},
+    {"m_ajout", pick<&Form1::m_ajout>, "&Ajouter un jeu", "m_config", false},
+    {"m_sep", pick<&Form1::m_sep>, "-", "m_menu", true},
+    {"m_tips", pick<&Form1::m_tips>, "Tips pour les jeux PS1", "m_menu", true},
+    {"m_sep2", pick<&Form1::m_sep2>, "-", "m_menu", true},
+    {"m_about", pick<&Form1::m_about>, "A Propos", "m_menu", true},
+    {"m_quit", pick<&Form1::m_quit>, "Quitter", "m_menu", true},
+    {"m_jeux", pick<&Form1::m_jeux>, "&jeux", nullptr, true},
+    {"m_modifier", pick<&Form1::m_modifier>, "Modifier les infos de ce jeu", "m_jeux", true},
+};
+
+const Entry& entryNamed(const QString& name) {
+    for (const Entry& e : kTree)
+        if (name == e.name) return e;
+    throw std::logic_error("no such menu");
+}
+
+// The entries of a menu, in the order the table lists them.
+std::vector<const Entry*> entriesOf(const char* parent) {
+    std::vector<const Entry*> out;
+    for (const Entry& e : kTree)
+        if (e.parent && parent && QString(e.parent) == parent) out.push_back(&e);
+    return out;
+}
+
 }  // namespace
 
 class MenusTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void menuTreeAsDesigned_data() {
+        QTest::addColumn<QString>("name");
+        for (const Entry& e : kTree) QTest::newRow(e.name) << QString(e.name);
+    }
+    void menuTreeAsDesigned() {
+        QFETCH(QString, name);
+        const Entry& e = entryNamed(name);
+        MenuHarness h;
+        Form1& form = h.startWith("[config]\nconfig=0\n");
+        ui::Menu& menu = e.menu(form);
+        const QString caption = QString::fromUtf8(e.caption);
+        QCOMPARE(QString::fromStdString(menu.Caption()), caption);
+        // Both are pop-ups: the window has no menu bar to show them on.
+        QVERIFY(form.widget()->findChildren<QMenuBar*>().isEmpty());
+        if (!e.parent) {
+            QCOMPARE(menu.qtMenu()->title(), caption);
+            QVERIFY(menu.Enabled());
+            return;
+        }
+
+        QAction* action = menu.qtAction();
+        QMenu* parent = entryNamed(e.parent).menu(form).qtMenu();
+        const auto siblings = entriesOf(e.parent);
+        const auto place = std::find(siblings.begin(), siblings.end(), &e) - siblings.begin();
+        QCOMPARE(parent->actions().size(), qsizetype(siblings.size()));
+        QCOMPARE(parent->actions().indexOf(action), qsizetype(place));
+        QVERIFY(!action->isCheckable() && !action->isChecked());
+        const bool separator = caption == "-";
+        QCOMPARE(action->isSeparator(), separator);
+        if (separator) return;
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(menu.Enabled(), e.enabled);
+        // An entry with entries of its own opens them as a submenu.
+        QCOMPARE(action->menu<QMenu*>(), entriesOf(e.name).empty() ? nullptr : menu.qtMenu());
+
+        // A screen reader reads the caption without its "&", and offers the access key.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(parent);
+        QVERIFY(list);
+        QAccessibleInterface* item = list->child(int(place));
+        QVERIFY(item && item->object() == action);
+        QCOMPARE(item->text(QAccessible::Name), QString(caption).remove('&'));
+        const auto amp = caption.indexOf('&');
+        QCOMPARE(item->text(QAccessible::Accelerator),
+                 amp < 0 ? QString() : "Alt+" + caption.mid(amp + 1, 1).toUpper());
+    }
+
     void entriesOfferedInEachStartUpState_data() {
         QTest::addColumn<bool>("withFile");
         QTest::addColumn<QString>("ini");

@@ -1,9 +1,13 @@
-// The first window of the setup: where it opens for each state of the catalogue, the two
-// "Select" steps, the blinking button, "Detect", and catalogues that cannot be written.
+// The first window of the setup: its controls as designed, where it opens for each state
+// of the catalogue, the two "Select" steps, the blinking button, "Detect", and catalogues
+// that cannot be written.
 
+#include <QAccessible>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <optional>
 
 #include "catalogue/catalogue_layout.h"
 #include "catalogue/module1.h"
@@ -38,12 +42,134 @@ void blockCatalogue(Harness& h) {
     std::filesystem::create_directory(h.catalogue());
 }
 
+// How a control is drawn: its font, its colours, and whether a screen reader reads it.
+struct Look {
+    ui::Font font;
+    std::optional<ui::Color> fore;
+    std::optional<ui::Color> back;  // an opaque background of that colour
+    bool transparent;               // the background picture shows through
+    bool readOut;
+};
+
+const auto kFormColour = ui::Color::system(ui::SystemColor::WindowText);
+constexpr std::nullopt_t kNone = std::nullopt;
+const Look kPlain{{"MS Sans Serif", 8.25, false}, kNone, kNone, false, true};
+const Look kTitle{{"MS Sans Serif", 12, true}, ui::kRed, kNone, true, true};
+const Look kStep{{"MS Sans Serif", 9.75, false}, ui::kRed, kNone, true, true};
+// A block in the window's own colour with its designer's caption, which no procedure uses.
+const Look kBlock{{"MS Sans Serif", 8.25, false}, kNone, kFormColour, false, false};
+
+// One control as the window was designed: what it reads, its place in twips, its look,
+// and the state it opens in at step 1.
+struct Design {
+    const char* name;
+    ui::Control& (*control)(Form2&);
+    const char* text;  // nullptr: a picture, which shows no text
+    int left, top, width, height;
+    const Look& look;
+    bool visible, enabled;
+};
+
+template <auto member>
+ui::Control& pick(Form2& f) {
+    return f.*member;
+}
+
+const Design kDesign[] = {
+    {"Label1", pick<&Form2::Label1>, "Configuration de Tovrin", 2880, 120, 3135, 375, kTitle, true,
+     true},
+    {"Label2", pick<&Form2::Label2>,
+     "Selectionner l' emplacement de  de l'executable de Epsxe (Etape 1/4)", 240, 1080, 6375, 615,
+     kStep, true, true},
+    {"Text1", pick<&Form2::Text1>, "", 240, 1560, 5295, 375, kPlain, true, true},
+    {"Command1", pick<&Form2::Command1>, "Select", 5640, 1560, 735, 375, kPlain, true, true},
+    {"Label3", pick<&Form2::Label3>,
+     "Selectionner le repertoire ou sont stockeés vos images CD iso,bin,img (Etape 2/4)", 240, 2280,
+     6255, 615, kStep, false, true},
+    {"Text2", pick<&Form2::Text2>, "", 240, 3000, 4815, 375, kPlain, false, true},
+    {"Command2", pick<&Form2::Command2>, "Select", 5160, 3000, 735, 375, kPlain, false, false},
+    {"Label4", pick<&Form2::Label4>, "Lancer la detection des jeux(Etape 3/4)", 1320, 3840, 3615,
+     255, kStep, false, true},
+    {"Command3", pick<&Form2::Command3>, "Detect", 2400, 4440, 1335, 375, kPlain, false, false},
+    {"Label5", pick<&Form2::Label5>, "Label5", 1320, 3960, 855, 1095, kBlock, true, true},
+    {"Image1", pick<&Form2::Image1>, nullptr, 1200, 0, 9375, 5775, kPlain, true, true},
+};
+
+std::optional<std::string> shownText(ui::Control& c) {
+    if (auto* label = dynamic_cast<ui::Label*>(&c)) return label->Caption();
+    if (auto* button = dynamic_cast<ui::CommandButton*>(&c)) return button->Caption();
+    if (auto* box = dynamic_cast<ui::TextBox*>(&c)) return box->Text();
+    return std::nullopt;
+}
+
+// The palette roles the widget draws its text and its face with.
+QPalette::ColorRole textRole(const QWidget* w) {
+    if (qobject_cast<const QLineEdit*>(w)) return QPalette::Text;
+    if (qobject_cast<const QPushButton*>(w)) return QPalette::ButtonText;
+    return QPalette::WindowText;
+}
+QPalette::ColorRole faceRole(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) ? QPalette::Base : QPalette::Window;
+}
+
+QColor toQColor(ui::Color c) {
+    return QColor(c.r, c.g, c.b);
+}
+
 }  // namespace
 
 class Form2Test : public QObject {
     Q_OBJECT
 
 private slots:
+    void controlsAsDesigned_data() {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < int(std::size(kDesign)); ++i) QTest::newRow(kDesign[i].name) << i;
+    }
+    void controlsAsDesigned() {
+        QFETCH(int, row);
+        const Design& d = kDesign[row];
+        Harness h;
+        writeFile(h.catalogue(), "[config]\r\nconfig=0\r\n[isos]\r\ndir=\r\n[exe] \r\nexe=\r\n");
+        Form2& f = openWizard(h);
+        QCOMPARE(f.Caption(), std::string());
+        QCOMPARE(f.widget()->size(), QSize(620, 386));
+        QCOMPARE(f.widget()->palette().color(QPalette::Window), toQColor(kFormColour));
+
+        ui::Control& c = d.control(f);
+        QWidget* w = c.widget();
+        const auto text = shownText(c);
+        QCOMPARE(text.has_value(), d.text != nullptr);
+        if (d.text) QCOMPARE(QString::fromStdString(*text), QString::fromUtf8(d.text));
+        QCOMPARE(c.Left(), d.left);
+        QCOMPARE(c.Top(), d.top);
+        QCOMPARE(c.Width(), d.width);
+        QCOMPARE(c.Height(), d.height);
+        const Look& look = d.look;
+        QCOMPARE(w->font().family(), QString::fromStdString(look.font.family));
+        QCOMPARE(w->font().pointSizeF(), look.font.points);
+        QCOMPARE(w->font().bold(), look.font.bold);
+        if (look.fore) QCOMPARE(w->palette().color(textRole(w)), toQColor(*look.fore));
+        if (look.back) {
+            QVERIFY(w->autoFillBackground());
+            QCOMPARE(w->palette().color(faceRole(w)), toQColor(*look.back));
+        }
+        if (look.transparent) QVERIFY(!w->autoFillBackground());
+        QCOMPARE(c.Visible(), d.visible);
+        QCOMPARE(c.Enabled(), d.enabled);
+
+        // A screen reader hears each caption; a box or a picture without one is named.
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(a11y);
+        const QString heard = a11y->text(QAccessible::Name);
+        if (!look.readOut)
+            QVERIFY(heard.isEmpty() && a11y->state().invisible);
+        else if (d.text && *d.text)
+            QVERIFY2(heard.contains(QString::fromUtf8(d.text)), qPrintable(heard));
+        else
+            QVERIFY(!heard.trimmed().isEmpty());
+    }
+
     void opensAtTheStepTheCatalogueReached_data() {
         QTest::addColumn<bool>("withFile");
         QTest::addColumn<QString>("ini");

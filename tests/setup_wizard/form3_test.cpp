@@ -1,10 +1,14 @@
-// The detection and naming window: what each match records, the end of the search,
-// "Continuer" during a search, naming through to "J'ai Terminé", the close box at each
-// stage, and catalogues that stop accepting writes.
+// The detection and naming window: its controls as designed, what each match records,
+// the end of the search, "Continuer" during a search, naming through to "J'ai Terminé",
+// the close box at each stage, and catalogues that stop accepting writes.
 
+#include <QAccessible>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <optional>
 
 #include "catalogue/catalogue_layout.h"
 #include "catalogue/module1.h"
@@ -72,6 +76,59 @@ std::string rows(const ui::ListBox& list) {
     return out;
 }
 
+// One control as the window was designed: what it reads, its place in twips, its font and
+// the state the search opens it in, before anything is found.
+struct Design {
+    const char* name;
+    ui::Control& (*control)(Form3&);
+    const char* text;  // nullptr: a picture, which shows no text
+    int left, top, width, height;
+    double points;  // labels only: bold red "MS Sans Serif"; other controls keep the window's
+    bool visible, enabled;
+    bool readOnly = false;  // text boxes only: the user cannot type into it
+};
+
+template <auto member>
+ui::Control& pick(Form3& f) {
+    return f.*member;
+}
+
+constexpr double kPlain = 0;
+
+const Design kDesign[] = {
+    // Detection part.
+    {"Label1", pick<&Form3::Label1>, "Detection des images", 2880, 120, 2655, 375, 12, true, true},
+    {"Label8", pick<&Form3::Label8>, "Aucune images Trouvées!", 1440, 600, 6615, 855, 24, true,
+     true},
+    {"Label2", pick<&Form3::Label2>, "", 360, 1680, 2175, 495, 9.75, true, true},
+    {"List1", pick<&Form3::List1>, "", 3360, 1440, 4695, 2595, kPlain, true, true},
+    {"Command1", pick<&Form3::Command1>, "Continuer", 840, 2640, 1455, 375, kPlain, false, false},
+    // Naming part.
+    {"Label3", pick<&Form3::Label3>, "Reglages jeux (Etape 4/4)", 2640, 4440, 2775, 255, 9.75, true,
+     true},
+    {"Label4", pick<&Form3::Label4>, "Entrer un nom pour le jeu en fonction de l'image trouvé",
+     1320, 4920, 5775, 255, 9.75, true, true},
+    {"Label5", pick<&Form3::Label5>, "Nom de l'image:", 0, 5640, 1815, 375, 8.25, true, true},
+    {"Text1", pick<&Form3::Text1>, "", 1680, 5520, 5535, 375, kPlain, true, true, true},
+    {"Label6", pick<&Form3::Label6>, "Entrer un non :", 0, 6240, 1575, 375, 8.25, true, true},
+    {"Text2", pick<&Form3::Text2>, "", 1680, 6120, 5535, 375, kPlain, true, true},
+    {"Label7", pick<&Form3::Label7>, "Screenshoot:", 0, 6720, 1215, 375, 8.25, true, true},
+    {"Text3", pick<&Form3::Text3>, "", 1680, 6720, 5535, 375, kPlain, true, true, true},
+    {"Command5", pick<&Form3::Command5>, "Select", 7320, 6720, 1095, 375, kPlain, true, true},
+    {"Image2", pick<&Form3::Image2>, nullptr, 1680, 7320, 1815, 1335, kPlain, false, true},
+    {"Command2", pick<&Form3::Command2>, "Suivant", 4440, 7560, 1455, 375, kPlain, true, true},
+    {"Command4", pick<&Form3::Command4>, "J'ai Terminé", 6720, 8160, 1455, 375, kPlain, false,
+     false},
+};
+
+std::optional<std::string> shownText(ui::Control& c) {
+    if (auto* label = dynamic_cast<ui::Label*>(&c)) return label->Caption();
+    if (auto* button = dynamic_cast<ui::CommandButton*>(&c)) return button->Caption();
+    if (auto* box = dynamic_cast<ui::TextBox*>(&c)) return box->Text();
+    if (auto* list = dynamic_cast<ui::ListBox*>(&c)) return rows(*list);
+    return std::nullopt;
+}
+
 // A small picture the preview can show.
 std::string screenshot(const QString& folder, const QString& name) {
     QImage image(32, 24, QImage::Format_RGB32);
@@ -87,6 +144,47 @@ class Form3Test : public QObject {
     Q_OBJECT
 
 private slots:
+    void controlsAsDesigned_data() {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < int(std::size(kDesign)); ++i) QTest::newRow(kDesign[i].name) << i;
+    }
+    void controlsAsDesigned() {
+        QFETCH(int, row);
+        const Design& d = kDesign[row];
+        Wizard w(true);
+        Form3& f = w.detect("/jeux");
+        QCOMPARE(f.widget()->width(), 571);
+        QCOMPARE(f.widget()->palette().color(QPalette::Window), QColor(0, 0, 0));
+
+        ui::Control& c = d.control(f);
+        QWidget* widget = c.widget();
+        const auto text = shownText(c);
+        QCOMPARE(text.has_value(), d.text != nullptr);
+        if (d.text) QCOMPARE(QString::fromStdString(*text), QString::fromUtf8(d.text));
+        QCOMPARE(c.Left(), d.left);
+        QCOMPARE(c.Top(), d.top);
+        QCOMPARE(c.Width(), d.width);
+        QCOMPARE(c.Height(), d.height);
+        const bool label = dynamic_cast<ui::Label*>(&c) != nullptr;
+        QCOMPARE(widget->font().family(), QString("MS Sans Serif"));
+        QCOMPARE(widget->font().pointSizeF(), label ? d.points : 8.25);
+        QCOMPARE(widget->font().bold(), label);
+        if (label) QCOMPARE(widget->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(c.Visible(), d.visible);
+        QCOMPARE(c.Enabled(), d.enabled);
+        if (auto* box = dynamic_cast<ui::TextBox*>(&c)) QCOMPARE(box->Locked(), d.readOnly);
+
+        // A screen reader hears each caption; a box, a list or a picture without one is
+        // named. A counter that has counted nothing yet has nothing to say.
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(a11y);
+        const QString heard = a11y->text(QAccessible::Name);
+        if (d.text && *d.text)
+            QVERIFY2(heard.contains(QString::fromUtf8(d.text)), qPrintable(heard));
+        else if (!label)
+            QVERIFY(!heard.trimmed().isEmpty());
+    }
+
     void opensOnTheDetectionPart() {
         Wizard w(true);
         Form3& f = w.detect("/jeux");
