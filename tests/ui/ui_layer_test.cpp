@@ -384,6 +384,26 @@ private slots:
         QCOMPARE(form->Height(), 6210);
     }
 
+    // The outer height is the window's frame included. The frame is guessed until the
+    // window is shown, then taken from the window; the test platform's frame is thinner
+    // than the guess, so a height kept from the guess would show here.
+    void outerHeightCountsTheRealFrame() {
+        Form& form = forms->Load(FormId::Form2);
+        QWidget* window = form.widget();
+        form.setHeight(6210);
+        forms->Show(FormId::Form2);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const int frame = window->frameGeometry().height() - window->height();
+        QVERIFY2(frame > 0 && frame != 24, qPrintable(QString::number(frame)));
+        QCOMPARE(window->frameGeometry().height(), twipsToPixels(6210));
+        QCOMPARE(form.ScaleHeight(), 6210 - pixelsToTwips(frame));
+        for (int outer : {9225, 6210}) {
+            form.setHeight(outer);
+            QCOMPARE(window->frameGeometry().height(), twipsToPixels(outer));
+            QCOMPARE(form.Height(), outer);
+        }
+    }
+
     void picturesLoadAtTheirFrameSizeAndKeepTheOldOneOnFailure() {
         QTemporaryDir dir;
         const QString big = dir.filePath("big.jpg");
