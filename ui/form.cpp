@@ -28,6 +28,16 @@ protected:
         event->ignore();
         form_.closeBoxPressed();
     }
+    // Some platforms frame the window as it is shown; X11 window managers frame it a
+    // little later and move it into the frame.
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        form_.refitToFrame();
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QWidget::moveEvent(event);
+        form_.refitToFrame();
+    }
 
 private:
     Form& form_;
@@ -86,10 +96,15 @@ int Form::frameTwips() const {
 
 void Form::setHeight(int outerTwips) {
     outerHeight_ = outerTwips;
-    const int clientTwips = outerTwips - frameTwips();
+    fittedFrameTwips_ = frameTwips();
+    const int clientTwips = outerTwips - fittedFrameTwips_;
     window_->setFixedHeight(std::max(0, twipsToPixels(clientTwips)));
     // Whatever starts below the new bottom edge is out of view, and out of reach.
     for (Control* c : controls_) c->setCutOff(c->Top() >= clientTwips);
+}
+
+void Form::refitToFrame() {
+    if (outerHeight_ > 0 && frameTwips() != fittedFrameTwips_) setHeight(outerHeight_);
 }
 
 int Form::Height() const {

@@ -63,6 +63,9 @@ private:
     void closeBoxPressed();
     // Title bar and borders together, in twips.
     int frameTwips() const;
+    // The window manager frames a window only after it is shown: an outer height set
+    // before then was fitted to a guessed frame, and is fitted again to the real one.
+    void refitToFrame();
 
     FormManager& forms_;
     FormId id_;
@@ -71,6 +74,8 @@ private:
     std::vector<Control*> controls_;
     std::string caption_;
     int outerHeight_ = 0;
+    // The frame the outer height was last fitted to.
+    int fittedFrameTwips_ = 0;
     bool loading_ = false;
     bool hiddenWhileLoading_ = false;
 };

@@ -1,9 +1,11 @@
 #include "ui/qt_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 #include "ui/qt_util.h"
 
@@ -12,6 +14,13 @@ namespace tovrin::ui {
 namespace {
 QWidget* activeWindow() {
     return QApplication::activeWindow();
+}
+
+// The folder picker opens on the user's desktop, as the Windows one does; a home with no
+// desktop folder opens on the home folder itself.
+QString folderPickerStart() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return !desktop.isEmpty() && QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
 }
 }  // namespace
 
@@ -55,14 +64,18 @@ void QtDialogs::MsgBox(const std::string& text, MsgIcon icon, const std::string&
 std::optional<std::string> QtDialogs::ShowOpen(const std::string& filter,
                                                const std::string& current) {
     const QString start = current.empty() ? QString() : QFileInfo(toQ(current)).absolutePath();
+    // The forms' labels already name their patterns; Qt's list after them would say it
+    // twice, upper-case spellings included.
     const QString chosen =
-        QFileDialog::getOpenFileName(activeWindow(), QString(), start, toQ(qtFileFilter(filter)));
+        QFileDialog::getOpenFileName(activeWindow(), QString(), start, toQ(qtFileFilter(filter)),
+                                     nullptr, QFileDialog::HideNameFilterDetails);
     if (chosen.isEmpty()) return std::nullopt;
     return fromQ(chosen);
 }
 
 std::optional<std::string> QtDialogs::BrowseForFolder(const std::string& title) {
-    const QString chosen = QFileDialog::getExistingDirectory(activeWindow(), toQ(title));
+    const QString chosen =
+        QFileDialog::getExistingDirectory(activeWindow(), toQ(title), folderPickerStart());
     if (chosen.isEmpty()) return std::nullopt;
     return fromQ(chosen);
 }

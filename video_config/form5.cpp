@@ -10,6 +10,7 @@
 #include "emulator/plugin_table.h"
 #include "platform/plugin_loader.h"
 #include "platform/process_runner.h"
+#include "ui/busy_wait.h"
 
 namespace tovrin {
 
@@ -23,6 +24,8 @@ constexpr const char* kLabel3 = "Choisissez in Plugin vidéo pour ce jeu";
 constexpr const char* kCommand2 = "Configurer";
 constexpr const char* kCommand4 = "Annuler";
 constexpr const char* kCommand3 = "Enregistrer";
+
+constexpr const char* kBusySaving = "Enregistrement des réglages du plugin vidéo…";
 
 constexpr const char* kMsgChoosePlugin = "Selectionner un plugin video";
 constexpr const char* kMsgSavedPlugin = " + plugin \"";
@@ -241,10 +244,15 @@ bool Form5::exportProfile(const emulator::GpuPlugin& plugin, int game, std::stri
     const emulator::Command command =
         emulator::profileExportCommand(profile, str(plugin.registryKey));
     platform::RunResult run;
-    if (!exportUnderWine(plugin, profile, &run, problem))
-        run = services_.runner.run(command.program, command.args, kExportTimeout);
-    else if (!problem->empty())
+    if (!exportUnderWine(plugin, profile, &run, problem)) {
+        // A busy disk can hold regedit for seconds: the window draws meanwhile, and takes
+        // no second click.
+        ui::runWhileBusy(kBusySaving, [&] {
+            run = services_.runner.run(command.program, command.args, kExportTimeout);
+        });
+    } else if (!problem->empty()) {
         return false;
+    }
     if (run.outcome == platform::RunResult::Outcome::Finished && run.exitCode == 0) return true;
     *problem = exportFailed(plugin, profile, run);
     return false;

@@ -3,17 +3,23 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "tests/support/list_input.h"
 #include "tests/support/mouse_input.h"
+#include "tests/support/next_modal.h"
 #include "ui/check_box.h"
 #include "ui/command_button.h"
 #include "ui/common_dialog.h"
@@ -30,6 +36,7 @@
 
 using namespace tovrin::ui;
 using tovrin::testing::Gesture;
+using tovrin::testing::onNextModal;
 using tovrin::testing::rowCentre;
 using tovrin::testing::viewport;
 
@@ -38,6 +45,26 @@ Q_DECLARE_METATYPE(Gesture)
 namespace {
 
 std::vector<std::string> events;
+
+// An environment variable set for one test and put back after it.
+class EnvironmentOverride {
+public:
+    EnvironmentOverride(const char* name, const QString& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name)) {
+        qputenv(name, value.toUtf8());
+    }
+    ~EnvironmentOverride() {
+        if (had_)
+            qputenv(name_, before_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray before_;
+};
 
 class ProbeForm final : public Form {
 public:
@@ -357,6 +384,26 @@ private slots:
         QCOMPARE(form->Height(), 6210);
     }
 
+    // The outer height is the window's frame included. The frame is guessed until the
+    // window is shown, then taken from the window; the test platform's frame is thinner
+    // than the guess, so a height kept from the guess would show here.
+    void outerHeightCountsTheRealFrame() {
+        Form& form = forms->Load(FormId::Form2);
+        QWidget* window = form.widget();
+        form.setHeight(6210);
+        forms->Show(FormId::Form2);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const int frame = window->frameGeometry().height() - window->height();
+        QVERIFY2(frame > 0 && frame != 24, qPrintable(QString::number(frame)));
+        QCOMPARE(window->frameGeometry().height(), twipsToPixels(6210));
+        QCOMPARE(form.ScaleHeight(), 6210 - pixelsToTwips(frame));
+        for (int outer : {9225, 6210}) {
+            form.setHeight(outer);
+            QCOMPARE(window->frameGeometry().height(), twipsToPixels(outer));
+            QCOMPARE(form.Height(), outer);
+        }
+    }
+
     void picturesLoadAtTheirFrameSizeAndKeepTheOldOneOnFailure() {
         QTemporaryDir dir;
         const QString big = dir.filePath("big.jpg");
@@ -444,6 +491,65 @@ private slots:
         QCOMPARE(dialogs.fileRequests.back().current, std::string("/jeux/a.jpg"));
         QCOMPARE(dialogs.fileRequests.back().filter,
                  std::string("Images (*.jpg,*.bmp)|*.jpg;*.bmp"));
+    }
+
+    // The real file dialog lists each filter under the form's own label, and still shows
+    // only the files its patterns match.
+    void fileDialogListsTheFormsLabels() {
+        QTemporaryDir dir;
+        QFile chosenFile(dir.filePath("b.BMP"));
+        QVERIFY(chosenFile.open(QIODevice::WriteOnly));
+        chosenFile.close();
+        QStringList labels, patterns;
+        QString opened;
+        onNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo"))
+                for (int i = 0; i < types->count(); ++i) labels << types->itemText(i);
+            if (auto* model = dialog->findChild<QFileSystemModel*>())
+                patterns = model->nameFilters();
+            opened = dialog->directory().absolutePath();
+            dialog->selectFile(chosenFile.fileName());
+            if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        });
+        QtDialogs dialogs;
+        const auto chosen = dialogs.ShowOpen("Images (*.jpg,*.bmp)|*.jpg;*.bmp|Tous|*.*",
+                                             dir.filePath("avant.jpg").toStdString());
+        QCOMPARE(labels, (QStringList{"Images (*.jpg,*.bmp)", "Tous"}));
+        QCOMPARE(patterns, (QStringList{"*.jpg", "*.JPG", "*.bmp", "*.BMP"}));
+        QCOMPARE(opened, dir.path());
+        QCOMPARE(chosen, std::optional<std::string>(chosenFile.fileName().toStdString()));
+    }
+
+    void folderPickerOpensOnTheDesktop_data() {
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("desktop folder") << true;
+        QTest::newRow("no desktop folder: home") << false;
+    }
+    void folderPickerOpensOnTheDesktop() {
+        QFETCH(bool, desktop);
+        QTemporaryDir home;
+        if (desktop) QVERIFY(QDir(home.path()).mkdir("Desktop"));
+        const EnvironmentOverride homeVariable("HOME", home.path());
+        // No user-dirs file of the machine's own user decides where the desktop is.
+        const EnvironmentOverride config("XDG_CONFIG_HOME", home.filePath(".config"));
+        QString opened, title;
+        onNextModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+                opened = dialog->directory().absolutePath();
+            modal->close();
+        });
+        QtDialogs dialogs;
+        const auto chosen = dialogs.BrowseForFolder("Choisir un répertoire");
+        QCOMPARE(title, QString::fromUtf8("Choisir un répertoire"));
+        QCOMPARE(opened, desktop ? home.filePath("Desktop") : home.path());
+        QVERIFY(!chosen);
     }
 
     void filtersReadAsQtSpellsThem_data() {

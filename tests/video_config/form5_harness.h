@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QApplication>
-#include <QTimer>
-#include <functional>
 #include <memory>
 
 #include "tests/support/form1_harness.h"
+#include "tests/support/next_modal.h"
 #include "video_config/form5.h"
 
 namespace tovrin::testing {
@@ -34,21 +32,5 @@ struct Form5Harness : Form1Harness {
         explicit MainWindowStandIn(ui::FormManager& f) : Form(f, ui::FormId::Form1) {}
     };
 };
-
-// Runs `act` on the next modal window that opens other than `besides`: the plugin's
-// dialog, or a message box over it. Polls, because the window opens inside a call that
-// only returns once it is closed.
-inline void onNextModal(std::function<void(QWidget*)> act, QWidget* besides = nullptr) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act), besides] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == besides || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(modal);
-    });
-    timer->start();
-}
 
 }  // namespace tovrin::testing

@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "catalogue/module1.h"
 #include "platform/plugin_loader.h"
@@ -67,6 +69,35 @@ void checkView(const Form5& form, bool pluginView) {
     QCOMPARE(form.Command2.Visible(), pluginView);
     QCOMPARE(form.Command3.Visible(), pluginView);
     QCOMPARE(form.Command4.Visible(), pluginView);
+}
+
+// The registry tool as a slow disk makes it: it ends only when the test lets it. A
+// window that froze while waiting would never let it, so it gives up after a while
+// rather than hang the test, and the save then reads as timed out.
+class HeldRunner final : public platform::ProcessRunner {
+public:
+    platform::RunResult run(const std::string&, const std::vector<std::string>&,
+                            std::chrono::milliseconds) override {
+        platform::RunResult result;
+        const bool released =
+            released_.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        result.outcome = released ? Outcome::Finished : Outcome::TimedOut;
+        result.exitCode = released ? 0 : -1;
+        return result;
+    }
+    void release() { release_.set_value(); }
+
+private:
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+};
+
+// A click through the window system, as a user's comes: a widget-level click would
+// pass over a modal window.
+void clickThroughWindow(const ui::CommandButton& button) {
+    QWidget* widget = button.widget();
+    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(widget->window(), widget->rect().center()));
 }
 
 }  // namespace
@@ -434,6 +465,39 @@ private slots:
         QCOMPARE(ReadIni("config_jeux", "configjeux1", h.catalogue(), ""),
                  std::string("jeux1.reg"));
         QCOMPARE(h.dialogs.messages.size(), size_t(2));
+    }
+
+    // The registry tool is waited for under a busy window: the window goes on drawing,
+    // and neither button takes a click until the save is done.
+    void saveWaitsUnderABusyWindow() {
+        Form5Harness h;
+        writeFile(h.catalogue(), kGames);
+        HeldRunner held;
+        h.runner.real = &held;
+        Form5& form = h.open();
+        QVERIFY(QTest::qWaitForWindowExposed(form.widget()));
+        doubleClickRow(form, 1);
+        form.Combo1.setListIndex(5);
+        h.log.clear();
+        QString busyText;
+        testing::onNextModal([&](QWidget* busy) {
+            if (auto* label = busy->findChild<QLabel*>()) busyText = label->text();
+            clickThroughWindow(form.Command3);
+            clickThroughWindow(form.Command4);
+            held.release();
+        });
+        click(form.Command3);
+
+        QCOMPARE(busyText, QString::fromUtf8("Enregistrement des réglages du plugin vidéo…"));
+        QCOMPARE(h.log.size(), size_t(1));
+        QCOMPARE(h.dialogs.messages,
+                 (std::vector<Message>{{"Tekken 3 + plugin \"Pete's OpenGL2 Driver 2.8\","
+                                        "configuration enregistrée",
+                                        ui::MsgIcon::None, "Tovrinel"}}));
+        QCOMPARE(ReadIni("config_jeux", "pluginjeux2", h.catalogue(), ""),
+                 std::string("gpuPeteOpenGL2.dll"));
+        checkView(form, true);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // Each way the save can fail: a message saying what to do, nothing in the
