@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 
@@ -73,6 +74,19 @@ std::int64_t realTimeNs() {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return nanoseconds(now);
+}
+
+namespace {
+std::atomic<Clock> chosenClock{nullptr};
+}  // namespace
+
+void setClock(Clock clock) {
+    chosenClock = clock;
+}
+
+std::int64_t clockNs() {
+    const Clock clock = chosenClock;
+    return clock ? clock() : realTimeNs();
 }
 
 }  // namespace tovrin::ini

@@ -34,4 +34,10 @@ FileContents readWholeFile(const std::string& path);
 
 std::int64_t realTimeNs();
 
+// The clock the store compares modification times with: realTimeNs, unless a
+// test set one of its own to stand at a chosen tick. nullptr puts it back.
+using Clock = std::int64_t (*)();
+void setClock(Clock clock);
+std::int64_t clockNs();
+
 }  // namespace tovrin::ini

@@ -163,7 +163,7 @@ bool IniStore::store(const std::string& file, const Operation* operation) {
         return false;
     }
     if (!lock || !lock->ok()) return false;
-    const std::int64_t startNs = realTimeNs();
+    const std::int64_t startNs = clockNs();
     const platform::fileio::WriteResult written =
         platform::fileio::replaceFile(*target, entry.document.serialize());
     if (!written.ok()) return false;
@@ -198,7 +198,7 @@ bool IniStore::mayBeStale(const Entry& entry) const {
 }
 
 void IniStore::reload(Entry& entry, const std::string& file) {
-    const std::int64_t startNs = realTimeNs();
+    const std::int64_t startNs = clockNs();
     FileContents contents = readWholeFile(file);
     entry.loaded = true;
     entry.readable = contents.status != ReadStatus::kUnreadable;

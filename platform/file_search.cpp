@@ -245,6 +245,10 @@ void ThreadedFileSearch::postDelivery(const UiPoster& post, std::weak_ptr<Shared
     });
 }
 
+void ThreadedFileSearch::waitForTheWalk() {
+    if (shared_->worker.joinable()) shared_->worker.join();
+}
+
 void ThreadedFileSearch::StopSearch() {
     shared_->stop = true;
     finished_ = true;

@@ -79,6 +79,10 @@ public:
     void StopSearch() override;
     bool Searching() const override;
 
+    // Waits for the walking thread to end; after a stop it ends at its next file or
+    // folder. What it handed over is then all waiting on the interface thread.
+    void waitForTheWalk();
+
 private:
     struct Shared;
     static void postDelivery(const UiPoster& post, std::weak_ptr<Shared> shared);

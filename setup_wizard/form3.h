@@ -32,6 +32,8 @@ public:
     static constexpr std::int32_t kMaxGames = 32766;
 
     platform::FileSearch& recherche1() { return *recherche1_; }
+    // Stores the detection's writes while the search runs.
+    ui::Timer& flushTimer() { return flushTimer_; }
 
     // Detection part.
     ui::Label Label1;

@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "catalogue/catalogue_layout.h"
 #include "catalogue/module1.h"
@@ -21,6 +23,7 @@ namespace {
 
 constexpr int kGames = 60;
 constexpr int kKills = 1000;
+constexpr int kInsideAStoreEvery = 4;
 
 // What a detection does: the games' sections emptied and filled again, the
 // count and a generation number that says which burst this was.
@@ -73,6 +76,37 @@ private:
     std::map<int, std::string> bytes_;
 };
 
+// Whether the writer's own temporary file is there: made at the start of its
+// store, renamed over the catalogue at its end.
+bool temporaryOf(const std::string& folder, pid_t writer) {
+    const std::string prefix = ".Tovrin.ini.tmp-" + std::to_string(writer) + "-";
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        if (item.path().filename().string().starts_with(prefix)) return true;
+    }
+    return false;
+}
+
+// Stops the writer while its temporary file exists, so that it dies in the
+// middle of a store. False if it never got there.
+bool stopInsideAStore(const std::string& folder, pid_t writer) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        if (!temporaryOf(folder, writer)) {
+            std::this_thread::yield();
+            continue;
+        }
+        int status = 0;
+        if (::kill(writer, SIGSTOP) != 0 || ::waitpid(writer, &status, WUNTRACED) != writer ||
+            !WIFSTOPPED(status)) {
+            return false;
+        }
+        if (temporaryOf(folder, writer)) return true;
+        // Renamed meanwhile: it goes on to its next store.
+        if (::kill(writer, SIGCONT) != 0) return false;
+    }
+    return false;
+}
+
 // Writes bursts for ever, from the generation the file holds on.
 [[noreturn]] void writeUntilKilled(const std::string& file) {
     for (int generation = generationIn(file) + 1;; ++generation) writeGeneration(file, generation);
@@ -99,11 +133,19 @@ TEST(IniKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) writeUntilKilled(file);
-        ::usleep(static_cast<useconds_t>(delayUs(random)));
+        // Most kills come at any moment; some are sure to land inside a store.
+        const bool insideAStore = kill % kInsideAStoreEvery == 0;
+        bool caught = true;
+        if (insideAStore) {
+            caught = stopInsideAStore(folder.path(), child);
+        } else {
+            ::usleep(static_cast<useconds_t>(delayUs(random)));
+        }
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(caught) << "kill " << kill << ": the writer never made its temporary file";
 
         const int generation = generationIn(file);
         ASSERT_GE(generation, last) << "kill " << kill;
@@ -115,10 +157,14 @@ TEST(IniKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
         // removes it before it makes its own.
         const int temporaries = temporariesIn(folder.path());
         ASSERT_LE(temporaries, 1) << "kill " << kill;
+        if (insideAStore) {
+            ASSERT_EQ(temporaries, 1) << "kill " << kill;
+        }
         killedMidWrite += temporaries;
     }
     RecordProperty("bursts_stored", last);
     RecordProperty("kills_during_a_write", killedMidWrite);
+    EXPECT_GE(killedMidWrite, kKills / kInsideAStoreEvery);
 
     // A writer that runs to its end leaves nothing behind.
     const pid_t child = ::fork();

@@ -141,8 +141,16 @@ private slots:
         writeFile(h.catalogue(), "[config]\nconfig=0\n");
         Form1& form = h.start();
         QVERIFY(form.Command1.Visible());
-        QTRY_VERIFY_WITH_TIMEOUT(!form.Command1.Visible(), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(form.Command1.Visible(), 1000);
+        QVERIFY(form.Timer1.Enabled());
+        QCOMPARE(form.Timer1.Interval(), 500);
+        // Each tick hides or shows the button in turn...
+        form.Timer1.onTimer();
+        QVERIFY(!form.Command1.Visible());
+        form.Timer1.onTimer();
+        QVERIFY(form.Command1.Visible());
+        // ...and the timer ticks by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Command1.Visible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(form.Command1.Visible(), 20000);
     }
 
     void closingTheMainWindowEndsTheProgram() {

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/process_starter.h"
 #include "platform/registry.h"
@@ -29,6 +32,23 @@ QStringList toQ(const testing::Log& log) {
     for (const auto& line : log) out << QString::fromStdString(line);
     return out;
 }
+
+// Passes each start on to the real starter and keeps what it answered: a program that
+// was refused never ran, however long one would wait for a trace of it.
+class OutcomeKeepingStarter final : public platform::ProcessStarter {
+public:
+    explicit OutcomeKeepingStarter(platform::ProcessStarter& real) : real_(real) {}
+    platform::StartResult start(const std::string& program, const std::vector<std::string>& args,
+                                platform::WindowStyle style) override {
+        platform::StartResult result = real_.start(program, args, style);
+        outcomes.emplace_back(program, result.started);
+        return result;
+    }
+    std::vector<std::pair<std::string, bool>> outcomes;
+
+private:
+    platform::ProcessStarter& real_;
+};
 
 }  // namespace
 
@@ -120,7 +140,8 @@ private slots:
                 "/CD/ape.bin\n[config_jeux]\npluginjeux1=gpuPeteOpenGL2.dll\n"
                 "configjeux1=jeux1.reg\n");
 
-        platform::PosixProcessStarter starter(app);
+        platform::PosixProcessStarter realStarter(app);
+        OutcomeKeepingStarter starter(realStarter);
         fs::path registryRoot = app + "/config/tovrin/registry";
         if (failure == Failure::Registry) {
             testing::writeFile(app + "/blocked", "a file where the registry folder should be");
@@ -148,11 +169,17 @@ private slots:
             QCOMPARE(h.dialogs.messages[0].icon, ui::MsgIcon::Critical);
         }
 
+        int emulatorStarts = 0;
+        for (const auto& [program, started] : starter.outcomes) {
+            if (program == emulator) emulatorStarts += started;
+        }
         if (!emulatorRuns) {
-            QTest::qWait(200);
+            // Every start is over when the click returns, and none of the emulator took.
+            QCOMPARE(emulatorStarts, 0);
             QVERIFY(!QFile::exists(QString::fromStdString(emulatorLog)));
             return;
         }
+        QCOMPARE(emulatorStarts, 1);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString::fromStdString(emulatorLog)), 10000);
         const std::string seen = testing::readFile(emulatorLog);
         const std::string args =

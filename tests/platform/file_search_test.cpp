@@ -269,7 +269,7 @@ TEST(ThreadedFileSearch, NothingFollowsAStop) {
     search.StartSearch();
     ASSERT_TRUE(ui.runUntil([&] { return rec.events.size() >= 3; }));
     // Whatever the walking thread still hands over is dropped.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    search.waitForTheWalk();
     ui.runWaiting();
     EXPECT_EQ(rec.events, (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_FALSE(rec.done);

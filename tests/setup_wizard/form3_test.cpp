@@ -3,6 +3,7 @@
 // the close box at each stage, and catalogues that stop accepting writes.
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -221,7 +222,9 @@ private slots:
         QCOMPARE(rows(f.List1), std::string("a.bin;"));
         // Reads see the match at once; the disk gets it within a second at most.
         QCOMPARE(ReadIni("jeux", "jeux1", w.catalogue(), ""), std::string("/jeux/a.bin"));
-        QTRY_VERIFY_WITH_TIMEOUT(w.file() != before, 3000);
+        QVERIFY(f.flushTimer().Enabled());
+        QCOMPARE(f.flushTimer().Interval(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.file() != before, 20000);
         QCOMPARE(w.file(), before + "[jeux]\njeux1=/jeux/a.bin\n[nombre_de_jeux]\nnbr=1\nsys=1\n");
 
         w.search->find("/jeux/Tekken/", "t3.iso");
@@ -349,7 +352,10 @@ private slots:
         click(f.Command1);
         const int listed = f.List1.ListCount();
         const std::string stored = w.file();
-        QTest::qWait(300);
+        QVERIFY(!f.flushTimer().Enabled());
+        // Once the walk has ended, all it still handed over waits here: none of it may count.
+        dynamic_cast<platform::ThreadedFileSearch&>(f.recherche1()).waitForTheWalk();
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(f.List1.ListCount(), listed);
         QCOMPARE(w.file(), stored);
         QVERIFY(w.dialogs.messages.empty() ||
@@ -605,11 +611,16 @@ private slots:
         fs::remove(w.catalogue());
         fs::create_directory(w.catalogue());
         w.search->find("/jeux/", "b.bin");
-        QTRY_COMPARE_WITH_TIMEOUT(w.dialogs.messages.size(), size_t(1), 3000);
+        // The detection's writes reach the disk at the flush timer's tick.
+        QVERIFY(f.flushTimer().Enabled());
+        f.flushTimer().onTimer();
+        QCOMPARE(w.dialogs.messages.size(), size_t(1));
         QCOMPARE(w.dialogs.messages[0].text, layout::writeFailedMessage(w.catalogue()));
         QVERIFY(w.search->stopped);
         QVERIFY(!f.Command1.Visible());
-        QTest::qWait(1200);
+        QVERIFY(!f.flushTimer().Enabled());
+        // A tick that was already on its way when the timer stopped.
+        f.flushTimer().onTimer();
         f.widget()->close();
         QCOMPARE(w.dialogs.messages.size(), size_t(1));
     }

@@ -48,36 +48,55 @@ window() {
     done
     return 1
 }
+# Polls for what is awaited, for 60 s at most; $within_tries polls of 0.2 s when set.
+try() {
+    local tries=${within_tries:-300}
+    for _ in $(seq 1 "$tries"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.2; done
+    return 1
+}
 wait_for() {
     local what=$1; shift
-    for _ in $(seq 1 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.2; done
-    fail "$what"
+    try "$@" || fail "$what"
 }
 gone() { ! window "$@" >/dev/null; }
-message_box() { windows | grep '\[Tovrin\]' | grep -vq ' 485x'; }
+# Keys go to the window that has the focus: none is sent before the window has it. With
+# no window manager to hand it back, the focus goes to nobody when a dialog closes; the
+# drive gives it to the window it types into, as a click on it would with one.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+give_focus() {
+    xdotool windowfocus "$1"
+    wait_for "the focus on window $1" has_focus "$1"
+}
+message_box() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Tovrin$' 2>/dev/null); do
+        xdotool getwindowgeometry "$w" | grep -q "Geometry: 485x" || { echo "$w"; return 0; }
+    done
+    return 1
+}
 no_message_box() { ! message_box; }
 answer_message_box() {
     wait_for "a message box" message_box
+    wait_for "the message box to take the focus" has_focus "$(message_box)"
     xdotool key Return
     wait_for "the message box to close" no_message_box
 }
-click() {  # window id, x, y in the window's pixels
-    xdotool mousemove --window "$1" "$2" "$3" click 1
+# Clicks the middle of a control, given as the form's layout places it: left, top, width
+# and height in twips, 15 to a pixel at 96 dpi.
+press() {
+    xdotool mousemove --window "$1" $((($2 + $4 / 2) / 15)) $((($3 + $5 / 2) / 15)) click 1
 }
 catalogue_has() { grep -q -- "$1" "$work/app/Tovrin.ini"; }
-# A file dialog: type the path into its name box and open it. Keys sent while the
-# dialog is still taking the focus are lost on a busy machine, so it is tried again.
-choose() {
+# A file dialog: type the path into its name box and open it; the focus goes back to the
+# window the dialog came from.
+choose() {  # title, path, window
     wait_for "the dialog \"$1\"" window "$1"
-    for _ in $(seq 1 10); do
-        sleep 0.5
-        xdotool key ctrl+a
-        xdotool type --delay 10 "$2"
-        xdotool key Return
-        for _ in $(seq 1 25); do gone "$1" && break; sleep 0.2; done
-        gone "$1" && { sleep 0.3; return 0; }
-    done
-    fail "the dialog \"$1\" to close"
+    wait_for "the dialog \"$1\" to take the focus" has_focus "$(window "$1")"
+    xdotool key ctrl+a
+    xdotool type --delay 10 "$2"
+    xdotool key Return
+    wait_for "the dialog \"$1\" to close" gone "$1"
+    give_focus "$3"
 }
 
 "$work/app/Tovrin" >"$work/out.log" 2>&1 &
@@ -86,62 +105,56 @@ answer_message_box  # "Veuillez configurer le launcher!"
 wait_for "the main window" window Tovrin 485
 main=$(window Tovrin 485)
 
-# "Config" blinks: press it until the wizard takes the main window's place.
+# "Config" blinks: a press while it is hidden does nothing, so it is pressed again until
+# the wizard takes the main window's place.
 for _ in $(seq 1 20); do
-    click "$main" 428 132
-    sleep 0.3
-    window Tovrin 485 >/dev/null || break
+    press "$main" 5880 1800 1095 375
+    within_tries=5 try window ' ' 620 && break
 done
 wait_for "the wizard" window ' ' 620
 wizard=$(window ' ' 620)
 
-click "$wizard" 400 116
-choose Ouvrir "$work/emu/epsxe"
+press "$wizard" 5640 1560 735 375  # Select: the emulator
+choose Ouvrir "$work/emu/epsxe" "$wizard"
 wait_for "the emulator stored" catalogue_has "exe=$work/emu/epsxe"
-click "$wizard" 368 212
-choose "Choisir un répertoire" "$work/games"
+press "$wizard" 5160 3000 735 375  # Select: the folder
+choose "Choisir un répertoire" "$work/games" "$wizard"
 wait_for "the folder stored" catalogue_has "dir=$work/games"
-click "$wizard" 204 308  # Detect
-answer_message_box       # "Recherche terminé"
+press "$wizard" 2400 4440 1335 375  # Detect
+answer_message_box                  # "Recherche terminé"
 detection=$(window ' ')
 catalogue_has "jeux2=$work/games/Tekken 3/tekken3.bin" || fail "the images recorded"
 
-click "$detection" 104 188  # Continuer
+give_focus "$detection"
+press "$detection" 840 2640 1455 375  # Continuer
 wait_for "the naming part" window ' ' 571
 n=1
 for name in "Crash Bandicoot" "Tekken 3"; do
-    sleep 0.3
-    click "$detection" 296 420  # the name box
+    # The name box has the focus as each game comes up.
     xdotool type --delay 10 "$name"
-    click "$detection" 524 460  # Select
-    choose Ouvrir "$work/shot.jpg"
-    # A click just as the modal dialog goes can be lost: press until the game is stored.
-    for _ in $(seq 1 10); do
-        sleep 0.3
-        click "$detection" 344 516  # Suivant
-        sleep 0.7
-        catalogue_has "nom$n=$name" && break
-    done
-    catalogue_has "nom$n=$name" || fail "game $n named"
+    press "$detection" 7320 6720 1095 375  # Select
+    choose Ouvrir "$work/shot.jpg" "$detection"
+    press "$detection" 4440 7560 1455 375  # Suivant
+    wait_for "game $n named" catalogue_has "nom$n=$name"
     n=$((n + 1))
 done
-sleep 0.3
-click "$detection" 496 556  # J'ai Terminé
-answer_message_box          # "Fermer puis relancer l'application,bon jeu ;) "
+press "$detection" 6720 8160 1455 375  # J'ai Terminé
+answer_message_box                     # "Fermer puis relancer l'application,bon jeu ;) "
 wait_for "the main window back" window Tovrin 485
 catalogue_has "config=1" || fail "the catalogue marked configured"
 
-# The restart: the games are listed and the first one, selected, starts.
+# The restart: the games are listed and the first one, selected, starts. A message at
+# start-up comes before the main window shows, and keeps it from showing until answered.
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 "$work/app/Tovrin" >"$work/out.log" 2>&1 &
 app_pid=$!
-wait_for "the main window after the restart" window Tovrin 485
-sleep 1
+main_window_or_message() { window Tovrin 485 || message_box; }
+wait_for "the main window after the restart" main_window_or_message
 no_message_box || fail "a message at the restart"
 main=$(window Tovrin 485)
 import -window root "$shot"
-click "$main" 428 52  # Jouer
+press "$main" 5880 600 1095 375  # Jouer
 wait_for "the emulator started" test -s "$work/emulator.log"
 expected=$(printf 'arg:-nogui\narg:-loadiso\narg:%s' "$work/games/crash.ISO")
 grep '^arg:' "$work/emulator.log" | diff - <(echo "$expected") || fail "the emulator's arguments"

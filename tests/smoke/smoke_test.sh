@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real program in a private X server, in an application folder of its own that
-# holds a three-game catalogue, and checks that its window appears and that it stays up.
+# holds a three-game catalogue, and checks that its window appears, is drawn, and that the
+# program is still running then.
 # Usage: smoke_test.sh TOVRIN_BINARY SCREENSHOT.png
 set -euo pipefail
 binary=$1
@@ -19,16 +20,23 @@ start_x_server
 XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0 "$work/Tovrin" >"$work/out.log" 2>&1 &
 app_pid=$!
 
-for _ in $(seq 1 100); do
-    if xdotool search --name '^Tovrin$' >/dev/null 2>&1; then break; fi
+# Drawn: more than one colour in the window, so the program has been through its start-up
+# and back to its event loop to paint.
+painted() {
+    local w
+    w=$(xdotool search --onlyvisible --name '^Tovrin$' 2>/dev/null | head -n 1)
+    [ -n "$w" ] && import -window "$w" "$work/window.png" 2>/dev/null &&
+        [ "$(convert "$work/window.png" -format '%k' info:)" -gt 1 ]
+}
+for _ in $(seq 1 300); do
+    painted && break
     if ! kill -0 "$app_pid" 2>/dev/null; then
         echo "Tovrin ended at start-up:"; cat "$work/out.log"; exit 1
     fi
     sleep 0.2
 done
-xdotool search --name '^Tovrin$' >/dev/null || { echo "no window titled Tovrin"; cat "$work/out.log"; exit 1; }
+painted || { echo "no window titled Tovrin drawn"; cat "$work/out.log"; exit 1; }
 
-sleep 2
 kill -0 "$app_pid" 2>/dev/null || { echo "Tovrin did not stay up:"; cat "$work/out.log"; exit 1; }
 import -window root "$shot"
-echo "window Tovrin is up; screenshot in $shot"
+echo "window Tovrin is up and drawn; screenshot in $shot"

@@ -1,5 +1,9 @@
 # Sourced by the scripts that run the real program: a scratch folder and a private X
 # server, both gone when the script ends, however it ends.
+
+# Window titles are UTF-8, and xdotool reads them and its patterns in the locale's
+# encoding: a test started in the C locale would match no accented title.
+export LC_ALL=C.UTF-8
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""

@@ -474,8 +474,13 @@ private slots:
         QCOMPARE(timer.Interval(), 20);
         QTRY_VERIFY(ticks >= 2);
         timer.setEnabled(false);
+        QVERIFY(!timer.Enabled());
+        QVERIFY(!timer.qtTimer()->isActive());
         const int stopped = ticks;
-        QTest::qWait(80);
+        // Started now and three periods long, this goes off after any tick still to come.
+        bool later = false;
+        QTimer::singleShot(60, timer.qtTimer(), [&] { later = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(later, 20000);
         QCOMPARE(ticks, stopped);
     }
 
