@@ -14,9 +14,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses: Xvfb writes the one it took to the pipe.
+# A display number nobody uses: Xvfb writes the one it took to the pipe. Without
+# -noreset the server starts over whenever its last client leaves (the first run's
+# restart), and a program that connects just then finds no display.
 start_x_server() {
-    exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 2>/dev/null)
+    exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 2>/dev/null)
     xvfb_pid=$!
     read -r -t 20 display <&3 || { echo "Xvfb did not start"; exit 1; }
     export DISPLAY=":$display"
