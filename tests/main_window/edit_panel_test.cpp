@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "catalogue/module1.h"
+#include "tests/support/control_table.h"
 #include "tests/support/failing_writes.h"
 #include "tests/support/focus_chain.h"
 #include "tests/support/form1_harness.h"
@@ -19,6 +20,10 @@
 
 using namespace tovrin;
 using testing::Gesture;
+using tovrin::testing::faceRole;
+using tovrin::testing::shownText;
+using tovrin::testing::textRole;
+using tovrin::testing::toQColor;
 
 namespace {
 
@@ -81,27 +86,6 @@ const Design kDesign[] = {
     {"Command6", pick<&Form1::Command6>, "OK", 6600, 8280, 495, 375, kNone, kNone},
 };
 
-std::optional<std::string> shownText(ui::Control& c) {
-    if (auto* label = dynamic_cast<ui::Label*>(&c)) return label->Caption();
-    if (auto* button = dynamic_cast<ui::CommandButton*>(&c)) return button->Caption();
-    if (auto* box = dynamic_cast<ui::TextBox*>(&c)) return box->Text();
-    return std::nullopt;
-}
-
-// The palette roles the widget draws its text and its face with.
-QPalette::ColorRole textRole(const QWidget* w) {
-    if (qobject_cast<const QLineEdit*>(w)) return QPalette::Text;
-    if (qobject_cast<const QPushButton*>(w)) return QPalette::ButtonText;
-    return QPalette::WindowText;
-}
-QPalette::ColorRole faceRole(const QWidget* w) {
-    return qobject_cast<const QLineEdit*>(w) ? QPalette::Base : QPalette::Window;
-}
-
-QColor toQColor(ui::Color c) {
-    return QColor(c.r, c.g, c.b);
-}
-
 bool panelOpen(Form1& form) {
     for (ui::Control* c : panelControls(form))
         if (!c->Visible()) return false;
@@ -156,13 +140,8 @@ private slots:
         QVERIFY(c.Enabled());
 
         // A screen reader hears each caption; a box or a picture without one is named.
-        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(w);
-        QVERIFY(a11y);
-        const QString heard = a11y->text(QAccessible::Name);
-        if (d.text && *d.text)
-            QVERIFY2(heard.contains(QString::fromUtf8(d.text)), qPrintable(heard));
-        else
-            QVERIFY(!heard.trimmed().isEmpty());
+        const auto heard = testing::misheard(w, d.text);
+        QVERIFY2(!heard, qPrintable(heard.value_or(QString())));
 
         openPanelOn(form, 0);
         QVERIFY(c.Visible() && w->isVisible());

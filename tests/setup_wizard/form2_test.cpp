@@ -11,13 +11,18 @@
 
 #include "catalogue/catalogue_layout.h"
 #include "catalogue/module1.h"
+#include "tests/support/control_table.h"
 #include "tests/support/form1_harness.h"
 #include "tests/support/scripted_search.h"
 
 using namespace tovrin;
 using Harness = tovrin::testing::Form1Harness;
 using Message = ui::ScriptedDialogs::Message;
+using tovrin::testing::faceRole;
 using tovrin::testing::readFile;
+using tovrin::testing::shownText;
+using tovrin::testing::textRole;
+using tovrin::testing::toQColor;
 using tovrin::testing::writeFile;
 
 namespace {
@@ -94,27 +99,6 @@ const Design kDesign[] = {
     {"Label5", pick<&Form2::Label5>, "Label5", 1320, 3960, 855, 1095, kBlock, true, true},
     {"Image1", pick<&Form2::Image1>, nullptr, 1200, 0, 9375, 5775, kPlain, true, true},
 };
-
-std::optional<std::string> shownText(ui::Control& c) {
-    if (auto* label = dynamic_cast<ui::Label*>(&c)) return label->Caption();
-    if (auto* button = dynamic_cast<ui::CommandButton*>(&c)) return button->Caption();
-    if (auto* box = dynamic_cast<ui::TextBox*>(&c)) return box->Text();
-    return std::nullopt;
-}
-
-// The palette roles the widget draws its text and its face with.
-QPalette::ColorRole textRole(const QWidget* w) {
-    if (qobject_cast<const QLineEdit*>(w)) return QPalette::Text;
-    if (qobject_cast<const QPushButton*>(w)) return QPalette::ButtonText;
-    return QPalette::WindowText;
-}
-QPalette::ColorRole faceRole(const QWidget* w) {
-    return qobject_cast<const QLineEdit*>(w) ? QPalette::Base : QPalette::Window;
-}
-
-QColor toQColor(ui::Color c) {
-    return QColor(c.r, c.g, c.b);
-}
 
 }  // namespace
 

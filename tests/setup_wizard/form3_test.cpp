@@ -13,13 +13,16 @@
 
 #include "catalogue/catalogue_layout.h"
 #include "catalogue/module1.h"
+#include "tests/support/control_table.h"
 #include "tests/support/form1_harness.h"
 #include "tests/support/scripted_search.h"
 
 using namespace tovrin;
 using Message = ui::ScriptedDialogs::Message;
 using tovrin::testing::readFile;
+using tovrin::testing::rows;
 using tovrin::testing::ScriptedFileSearch;
+using tovrin::testing::shownText;
 using tovrin::testing::writeFile;
 namespace fs = std::filesystem;
 
@@ -71,12 +74,6 @@ struct Wizard : testing::Form1Harness {
     ScriptedFileSearch* search = nullptr;
 };
 
-std::string rows(const ui::ListBox& list) {
-    std::string out;
-    for (int i = 0; i < list.ListCount(); ++i) out += list.List(i) + ";";
-    return out;
-}
-
 // One control as the window was designed: what it reads, its place in twips, its font and
 // the state the search opens it in, before anything is found.
 struct Design {
@@ -121,14 +118,6 @@ const Design kDesign[] = {
     {"Command4", pick<&Form3::Command4>, "J'ai Terminé", 6720, 8160, 1455, 375, kPlain, false,
      false},
 };
-
-std::optional<std::string> shownText(ui::Control& c) {
-    if (auto* label = dynamic_cast<ui::Label*>(&c)) return label->Caption();
-    if (auto* button = dynamic_cast<ui::CommandButton*>(&c)) return button->Caption();
-    if (auto* box = dynamic_cast<ui::TextBox*>(&c)) return box->Text();
-    if (auto* list = dynamic_cast<ui::ListBox*>(&c)) return rows(*list);
-    return std::nullopt;
-}
 
 // A small picture the preview can show.
 std::string screenshot(const QString& folder, const QString& name) {
@@ -177,13 +166,9 @@ private slots:
 
         // A screen reader hears each caption; a box, a list or a picture without one is
         // named. A counter that has counted nothing yet has nothing to say.
-        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(widget);
-        QVERIFY(a11y);
-        const QString heard = a11y->text(QAccessible::Name);
-        if (d.text && *d.text)
-            QVERIFY2(heard.contains(QString::fromUtf8(d.text)), qPrintable(heard));
-        else if (!label)
-            QVERIFY(!heard.trimmed().isEmpty());
+        if (label && !(d.text && *d.text)) return;
+        const auto heard = testing::misheard(widget, d.text);
+        QVERIFY2(!heard, qPrintable(heard.value_or(QString())));
     }
 
     void opensOnTheDetectionPart() {
