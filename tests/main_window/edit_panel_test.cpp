@@ -21,7 +21,6 @@
 using namespace tovrin;
 using testing::Gesture;
 using tovrin::testing::faceRole;
-using tovrin::testing::shownText;
 using tovrin::testing::textRole;
 using tovrin::testing::toQColor;
 
@@ -107,10 +106,7 @@ class EditPanelTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void controlsAsDesigned_data() {
-        QTest::addColumn<int>("row");
-        for (int i = 0; i < int(std::size(kDesign)); ++i) QTest::newRow(kDesign[i].name) << i;
-    }
+    void controlsAsDesigned_data() { testing::addDesignRows(kDesign); }
     void controlsAsDesigned() {
         QFETCH(int, row);
         const Design& d = kDesign[row];
@@ -120,13 +116,8 @@ private slots:
 
         ui::Control& c = d.control(form);
         QWidget* w = c.widget();
-        const auto text = shownText(c);
-        QCOMPARE(text.has_value(), d.text != nullptr);
-        if (d.text) QCOMPARE(QString::fromStdString(*text), QString::fromUtf8(d.text));
-        QCOMPARE(c.Left(), d.left);
-        QCOMPARE(c.Top(), d.top);
-        QCOMPARE(c.Width(), d.width);
-        QCOMPARE(c.Height(), d.height);
+        testing::compareTextAndPlace(c, d.text, d.left, d.top, d.width, d.height);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(w->font().family(), QString("MS Sans Serif"));
         QCOMPARE(w->font().pointSizeF(), 8.25);
         QVERIFY(!w->font().bold());

@@ -20,7 +20,6 @@ using Harness = tovrin::testing::Form1Harness;
 using Message = ui::ScriptedDialogs::Message;
 using tovrin::testing::faceRole;
 using tovrin::testing::readFile;
-using tovrin::testing::shownText;
 using tovrin::testing::textRole;
 using tovrin::testing::toQColor;
 using tovrin::testing::writeFile;
@@ -106,10 +105,7 @@ class Form2Test : public QObject {
     Q_OBJECT
 
 private slots:
-    void controlsAsDesigned_data() {
-        QTest::addColumn<int>("row");
-        for (int i = 0; i < int(std::size(kDesign)); ++i) QTest::newRow(kDesign[i].name) << i;
-    }
+    void controlsAsDesigned_data() { testing::addDesignRows(kDesign); }
     void controlsAsDesigned() {
         QFETCH(int, row);
         const Design& d = kDesign[row];
@@ -122,13 +118,8 @@ private slots:
 
         ui::Control& c = d.control(f);
         QWidget* w = c.widget();
-        const auto text = shownText(c);
-        QCOMPARE(text.has_value(), d.text != nullptr);
-        if (d.text) QCOMPARE(QString::fromStdString(*text), QString::fromUtf8(d.text));
-        QCOMPARE(c.Left(), d.left);
-        QCOMPARE(c.Top(), d.top);
-        QCOMPARE(c.Width(), d.width);
-        QCOMPARE(c.Height(), d.height);
+        testing::compareTextAndPlace(c, d.text, d.left, d.top, d.width, d.height);
+        if (QTest::currentTestFailed()) return;
         const Look& look = d.look;
         QCOMPARE(w->font().family(), QString::fromStdString(look.font.family));
         QCOMPARE(w->font().pointSizeF(), look.font.points);

@@ -22,7 +22,6 @@ using Message = ui::ScriptedDialogs::Message;
 using tovrin::testing::readFile;
 using tovrin::testing::rows;
 using tovrin::testing::ScriptedFileSearch;
-using tovrin::testing::shownText;
 using tovrin::testing::writeFile;
 namespace fs = std::filesystem;
 
@@ -134,10 +133,7 @@ class Form3Test : public QObject {
     Q_OBJECT
 
 private slots:
-    void controlsAsDesigned_data() {
-        QTest::addColumn<int>("row");
-        for (int i = 0; i < int(std::size(kDesign)); ++i) QTest::newRow(kDesign[i].name) << i;
-    }
+    void controlsAsDesigned_data() { testing::addDesignRows(kDesign); }
     void controlsAsDesigned() {
         QFETCH(int, row);
         const Design& d = kDesign[row];
@@ -148,13 +144,8 @@ private slots:
 
         ui::Control& c = d.control(f);
         QWidget* widget = c.widget();
-        const auto text = shownText(c);
-        QCOMPARE(text.has_value(), d.text != nullptr);
-        if (d.text) QCOMPARE(QString::fromStdString(*text), QString::fromUtf8(d.text));
-        QCOMPARE(c.Left(), d.left);
-        QCOMPARE(c.Top(), d.top);
-        QCOMPARE(c.Width(), d.width);
-        QCOMPARE(c.Height(), d.height);
+        testing::compareTextAndPlace(c, d.text, d.left, d.top, d.width, d.height);
+        if (QTest::currentTestFailed()) return;
         const bool label = dynamic_cast<ui::Label*>(&c) != nullptr;
         QCOMPARE(widget->font().family(), QString("MS Sans Serif"));
         QCOMPARE(widget->font().pointSizeF(), label ? d.points : 8.25);

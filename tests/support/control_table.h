@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -21,6 +23,13 @@
 #include "ui/text_box.h"
 
 namespace tovrin::testing {
+
+// One data row per control of a designed table, named after the control.
+template <typename Table>
+void addDesignRows(const Table& table) {
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(table)); ++i) QTest::newRow(table[i].name) << i;
+}
 
 // The rows of a list, each followed by ';'.
 inline std::string rows(const ui::ListBox& list) {
@@ -50,6 +59,19 @@ inline QPalette::ColorRole faceRole(const QWidget* w) {
 
 inline QColor toQColor(ui::Color c) {
     return QColor(c.r, c.g, c.b);
+}
+
+// The control shows `text` (nothing at all when null) at its designed place, in twips.
+// Callers return when QTest::currentTestFailed() says this failed.
+inline void compareTextAndPlace(ui::Control& c, const char* text, int left, int top, int width,
+                                int height) {
+    const auto shown = shownText(c);
+    QCOMPARE(shown.has_value(), text != nullptr);
+    if (text) QCOMPARE(QString::fromStdString(*shown), QString::fromUtf8(text));
+    QCOMPARE(c.Left(), left);
+    QCOMPARE(c.Top(), top);
+    QCOMPARE(c.Width(), width);
+    QCOMPARE(c.Height(), height);
 }
 
 // Empty when a screen reader hears the control as designed: its caption `text`, or,
