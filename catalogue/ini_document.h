@@ -47,7 +47,8 @@ public:
 
     // A name or value that would change the shape of the file (a line break, a
     // ']' closing a header early, a key read back as a comment) is refused
-    // rather than written: it would read back as something else.
+    // rather than written. Outer blanks and enclosing quotes are written as
+    // given and, as Windows does, dropped when read back.
     static bool isStorableSection(std::string_view section);
     static bool isStorable(std::string_view section, std::string_view key, std::string_view value);
 
