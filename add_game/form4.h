@@ -17,18 +17,18 @@ public:
     explicit Form4(ui::Services& services);
 
     // Declared first: the picture lies under the controls created after it.
-    ui::Picture Image1;
-    ui::Label Label1;
-    ui::TextBox Text1;
-    ui::CommandButton Command1;
-    ui::Label Label2;
-    ui::TextBox Text2;
-    ui::CommandButton Command2;
-    ui::Label Label3;
-    ui::TextBox Text3;
-    ui::CommandButton Command4;
-    ui::CommonDialog CommonDialog1;
-    ui::CommonDialog CommonDialog2;
+    ui::Picture Image1;              // background picture
+    ui::Label Label1;                // caption of Text1
+    ui::TextBox Text1;               // the CD image (read-only)
+    ui::CommandButton Command1;      // "Select" of the CD image
+    ui::Label Label2;                // caption of Text2
+    ui::TextBox Text2;               // the screenshot (read-only)
+    ui::CommandButton Command2;      // "Select" of the screenshot
+    ui::Label Label3;                // caption of Text3
+    ui::TextBox Text3;               // the game's name
+    ui::CommandButton Command4;      // "Ajouter"
+    ui::CommonDialog CommonDialog1;  // file-open dialog of the CD image
+    ui::CommonDialog CommonDialog2;  // file-open dialog of the screenshot
 
 protected:
     void Form_Unload() override;

@@ -16,14 +16,14 @@ public:
     explicit frmAbout(ui::Services& services);
 
     // Declared first: the picture lies under every other control.
-    ui::Picture Image1;
-    ui::Label lblTitle;
-    ui::Label lblVersion;
-    ui::Line Line1;
-    ui::Line Line2;
-    ui::Label Label1;
-    ui::Label Label2;
-    ui::CommandButton cmdOK;
+    ui::Picture Image1;       // background picture
+    ui::Label lblTitle;       // the program's name
+    ui::Label lblVersion;     // its version
+    ui::Line Line1;           // rule under the title
+    ui::Line Line2;           // short rule at the right
+    ui::Label Label1;         // "Remerciments:"
+    ui::Label Label2;         // the thanks
+    ui::CommandButton cmdOK;  // "OK": Enter and Escape press it
 
 private:
     void cmdOK_Click();

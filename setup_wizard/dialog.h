@@ -14,7 +14,7 @@ public:
     // Lines end in CR LF, the last one too, as the text was written.
     static const char* const kHelpText;
 
-    ui::TextBox Text1;
+    ui::TextBox Text1;  // the help text, over the whole window (read-only)
 
 protected:
     void Form_Unload() override;

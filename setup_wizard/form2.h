@@ -25,19 +25,19 @@ public:
     std::int16_t etape() const { return etape_; }
 
     // Declared first: the background lies under every other control.
-    ui::Picture Image1;
-    ui::Label Label5;
-    ui::Label Label1;
-    ui::Label Label2;
-    ui::TextBox Text1;
-    ui::CommandButton Command1;
-    ui::Label Label3;
-    ui::TextBox Text2;
-    ui::CommandButton Command2;
-    ui::Label Label4;
-    ui::CommandButton Command3;
-    ui::Timer Timer1;
-    ui::CommonDialog CommonDialog1;
+    ui::Picture Image1;              // background picture
+    ui::Label Label5;                // opaque block in the window's colour, never read out
+    ui::Label Label1;                // title, "Configuration de Tovrin"
+    ui::Label Label2;                // step 1: the emulator's executable
+    ui::TextBox Text1;               // the emulator chosen (read-only)
+    ui::CommandButton Command1;      // "Select" of step 1
+    ui::Label Label3;                // step 2: the folder of the CD images
+    ui::TextBox Text2;               // the folder chosen (read-only)
+    ui::CommandButton Command2;      // "Select" of step 2
+    ui::Label Label4;                // step 3: the detection
+    ui::CommandButton Command3;      // "Detect"
+    ui::Timer Timer1;                // blinks the current step's button
+    ui::CommonDialog CommonDialog1;  // file-open dialog of step 1
 
 protected:
     void Form_Load() override;

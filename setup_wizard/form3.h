@@ -36,26 +36,26 @@ public:
     ui::Timer& flushTimer() { return flushTimer_; }
 
     // Detection part.
-    ui::Label Label1;
-    ui::Label Label8;
-    ui::Label Label2;
-    ui::ListBox List1;
-    ui::CommandButton Command1;
-    ui::Timer Timer1;
+    ui::Label Label1;            // title, "Detection des images"
+    ui::Label Label8;            // "Aucune images Trouvées!" until the first match
+    ui::Label Label2;            // the counter of images found
+    ui::ListBox List1;           // the images found, one row per game
+    ui::CommandButton Command1;  // "Continuer": to the naming
+    ui::Timer Timer1;            // blinks "J'ai Terminé"
     // Naming part.
-    ui::Label Label3;
-    ui::Label Label4;
-    ui::Label Label5;
-    ui::TextBox Text1;
-    ui::Label Label6;
-    ui::TextBox Text2;
-    ui::Label Label7;
-    ui::TextBox Text3;
-    ui::CommandButton Command5;
-    ui::Picture Image2;
-    ui::CommandButton Command2;
-    ui::CommandButton Command4;
-    ui::CommonDialog CommonDialog1;
+    ui::Label Label3;                // title of the naming part
+    ui::Label Label4;                // what to do
+    ui::Label Label5;                // caption of Text1
+    ui::TextBox Text1;               // the CD image being named (read-only)
+    ui::Label Label6;                // caption of Text2
+    ui::TextBox Text2;               // the game's name
+    ui::Label Label7;                // caption of Text3
+    ui::TextBox Text3;               // the screenshot chosen (read-only)
+    ui::CommandButton Command5;      // "Select" of the screenshot
+    ui::Picture Image2;              // the screenshot's preview
+    ui::CommandButton Command2;      // "Suivant": stores the game, on to the next
+    ui::CommandButton Command4;      // "J'ai Terminé"
+    ui::CommonDialog CommonDialog1;  // file-open dialog of the screenshot
 
 protected:
     void Form_Load() override;
