@@ -37,9 +37,8 @@ constexpr const char* kSelectShotName = "Select (image pour ce jeu)";
 constexpr std::int16_t kLargestCount = 32767;
 
 std::string notStoredMessage(const std::string& file) {
-    return "Le jeu n'a pas été ajouté : le fichier « " + file +
-           " » n'a pas pu être écrit (lecture seule, disque plein ou dossier protégé ?).\n"
-           "Rien n'a été modifié ; vos saisies sont conservées.";
+    return "Le jeu n'a pas été ajouté.\n" + layout::writeFailedMessage(file) +
+           "\nRien n'a été modifié ; vos saisies sont conservées.";
 }
 
 }  // namespace

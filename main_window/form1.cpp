@@ -354,12 +354,13 @@ void Form1::Command6_Click() {
                     break;
                 }
         }
-        if (problem.empty() && (!accepted || !burst.commit()))
-            problem = "le fichier « " + file +
-                      " » n'a pas pu être écrit (lecture seule, disque plein ou dossier protégé ?)";
         if (!problem.empty()) {
-            services_.dialogs.MsgBox(std::string(kMsgEditNotStored) + " : " + problem +
-                                         ".\nLe panneau reste ouvert avec vos valeurs.",
+            problem = std::string(kMsgEditNotStored) + " : " + problem + ".";
+        } else if (!accepted || !burst.commit()) {
+            problem = std::string(kMsgEditNotStored) + ".\n" + layout::writeFailedMessage(file);
+        }
+        if (!problem.empty()) {
+            services_.dialogs.MsgBox(problem + "\nLe panneau reste ouvert avec vos valeurs.",
                                      ui::MsgIcon::Critical, kMsgTitle);
             return;
         }
