@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "add_game/form4.h"
-#include "main_window/form1.h"
-#include "main_window/frm_about.h"
+#include "app/windows.h"
 #include "platform/app_location.h"
 #include "platform/plugin_loader.h"
 #include "platform/process_killer.h"
@@ -13,14 +11,10 @@
 #include "platform/process_starter.h"
 #include "platform/registry.h"
 #include "platform/sleeper.h"
-#include "setup_wizard/dialog.h"
-#include "setup_wizard/form2.h"
-#include "setup_wizard/form3.h"
 #include "ui/form_manager.h"
 #include "ui/qt_dialogs.h"
 #include "ui/qt_translations.h"
 #include "ui/services.h"
-#include "video_config/form5.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -44,20 +38,7 @@ int main(int argc, char** argv) {
                           sleeper, location.folder, location.baseName, plugins, runner};
 
     forms.onEnd = [] { QApplication::quit(); };
-    forms.Register(ui::FormId::Form1,
-                   [&](ui::FormManager&) { return std::make_unique<Form1>(services); });
-    forms.Register(ui::FormId::Dialog,
-                   [&](ui::FormManager&) { return std::make_unique<Dialog>(services); });
-    forms.Register(ui::FormId::Form2,
-                   [&](ui::FormManager&) { return std::make_unique<Form2>(services); });
-    forms.Register(ui::FormId::Form3,
-                   [&](ui::FormManager&) { return std::make_unique<Form3>(services); });
-    forms.Register(ui::FormId::Form5,
-                   [&](ui::FormManager&) { return std::make_unique<Form5>(services); });
-    forms.Register(ui::FormId::Form4,
-                   [&](ui::FormManager&) { return std::make_unique<Form4>(services); });
-    forms.Register(ui::FormId::frmAbout,
-                   [&](ui::FormManager&) { return std::make_unique<frmAbout>(services); });
+    registerWindows(forms, services);
 
     forms.Show(ui::FormId::Form1);
     return QApplication::exec();

@@ -19,7 +19,10 @@ FormManager::~FormManager() {
 }
 
 void FormManager::Register(FormId id, Factory factory) {
-    factories_[id] = std::move(factory);
+    if (factory)
+        factories_[id] = std::move(factory);
+    else
+        factories_.erase(id);
 }
 
 Form& FormManager::create(FormId id) {

@@ -24,6 +24,7 @@ public:
     FormManager(const FormManager&) = delete;
     FormManager& operator=(const FormManager&) = delete;
 
+    // An empty factory takes the form back out: it can no longer be loaded.
     void Register(FormId id, Factory factory);
 
     // Loads the form when it is not loaded (running its Form_Load) and returns it.

@@ -17,12 +17,6 @@ using ui::FormId;
 namespace {
 
 struct Harness : testing::Form1Harness {
-    Harness() {
-        forms.Register(FormId::Form4,
-                       [this](ui::FormManager&) { return std::make_unique<Form4>(services); });
-        forms.Register(FormId::Form5,
-                       [this](ui::FormManager&) { return std::make_unique<Form5>(services); });
-    }
     std::string gamesFolder() const { return appFolder() + "/jeux"; }
     void configured() {
         QDir(QString::fromStdString(appFolder())).mkpath(QStringLiteral("jeux"));

@@ -30,11 +30,7 @@ const Message kAdded{"Le jeu à été rajouté,Relancer l'application une fois t
 
 // The add-a-game form over test services, with the main window and a stand-in wizard.
 struct Harness : testing::Form1Harness {
-    Harness() {
-        testing::registerStandIn(forms, FormId::Form2);
-        forms.Register(FormId::Form4,
-                       [this](ui::FormManager&) { return std::make_unique<Form4>(services); });
-    }
+    Harness() { testing::registerStandIn(forms, FormId::Form2); }
     Form4& open(const std::string& catalogueText) {
         testing::writeFile(catalogue(), catalogueText);
         forms.Show(FormId::Form4);

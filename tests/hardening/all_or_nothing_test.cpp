@@ -37,8 +37,6 @@ const std::vector<std::string> kSuccess = {
 
 struct App : testing::Form1Harness {
     App() {
-        forms.Register(ui::FormId::Form4,
-                       [this](ui::FormManager&) { return std::make_unique<Form4>(services); });
         services.makeFileSearch = [this] {
             auto s = std::make_unique<testing::ScriptedFileSearch>();
             search = s.get();

@@ -31,9 +31,10 @@ const std::string kConfigured =
 struct MenuHarness : testing::Form1Harness {
     explicit MenuHarness(bool withVideo = true) {
         testing::registerStandIn(forms, FormId::Form2);
-        if (withVideo) testing::registerStandIn(forms, FormId::Form5);
-        forms.Register(FormId::Form4,
-                       [this](ui::FormManager&) { return std::make_unique<Form4>(services); });
+        if (withVideo)
+            testing::registerStandIn(forms, FormId::Form5);
+        else
+            forms.Register(FormId::Form5, nullptr);  // a program without it
     }
     Form1& startWith(const std::string& catalogueText) {
         testing::writeFile(catalogue(), catalogueText);

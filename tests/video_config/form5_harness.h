@@ -12,8 +12,6 @@ namespace tovrin::testing {
 // a stand-in that only counts how often it was shown.
 struct Form5Harness : Form1Harness {
     explicit Form5Harness(bool realMainWindow = false) {
-        forms.Register(ui::FormId::Form5,
-                       [this](ui::FormManager&) { return std::make_unique<Form5>(services); });
         if (!realMainWindow)
             forms.Register(ui::FormId::Form1, [](ui::FormManager& f) {
                 return std::make_unique<MainWindowStandIn>(f);
