@@ -58,7 +58,8 @@ std::string exportFailed(const GpuPlugin& plugin, const std::string& profile,
 }  // namespace
 
 std::unique_ptr<Launcher> makeLauncher(const LaunchContext& context) {
-    const std::string emulator = ReadIni(layout::kSectionExe, layout::kKeyExe, context.catalogue, "");
+    const std::string emulator =
+        ReadIni(layout::kSectionExe, layout::kKeyExe, context.catalogue, "");
     // A Windows build runs every emulator as it is: its own launcher will be chosen here,
     // before Wine is thought of.
     if (auto setup = wine::forEmulator(emulator))
@@ -88,8 +89,8 @@ void LauncherBase::whileBusy(const std::string& text, const std::function<void()
 }
 
 bool LauncherBase::start(const Command& command, std::string* error) {
-    const auto result = context_.starter.start(command.program, command.args,
-                                               platform::WindowStyle::Minimized);
+    const auto result =
+        context_.starter.start(command.program, command.args, platform::WindowStyle::Minimized);
     if (!result.started) *error = result.error;
     return result.started;
 }

@@ -39,10 +39,12 @@ std::string importFailed(const std::string& appFolder, const std::string& profil
                    " »).\n\nRéinstallez Tovrin pour le remettre à sa place, puis relancez le jeu.";
         case Outcome::NotExecutable:
         case Outcome::NotStarted:
-            return kNotStarted + tool + ", qui applique ses réglages vidéo, n'a pas pu être lancé :\n" +
-                   run.error + "\n\nRéinstallez Tovrin, puis relancez le jeu.";
+            return kNotStarted + tool +
+                   ", qui applique ses réglages vidéo, n'a pas pu être lancé :\n" + run.error +
+                   "\n\nRéinstallez Tovrin, puis relancez le jeu.";
         case Outcome::TimedOut:
-            return kNotStarted + tool + " devait appliquer ses réglages vidéo, mais n'a pas terminé en " +
+            return kNotStarted + tool +
+                   " devait appliquer ses réglages vidéo, mais n'a pas terminé en " +
                    std::to_string(kProfileImportTimeout.count()) +
                    " secondes.\n\nL'ordinateur est peut-être très occupé : réessayez dans un "
                    "instant.";

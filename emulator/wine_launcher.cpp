@@ -70,8 +70,8 @@ std::optional<std::string> WineLauncher::exportKey(const GpuPlugin& plugin,
                                                    platform::RunResult* run) {
     if (!setup_.wine) return wine::wineMissing(setup_, kActionSave);
     whileBusy(kBusySaving, [&] {
-        *run = wine::exportProfile(context_.runner, setup_, profile,
-                                   std::string(plugin.registryKey));
+        *run =
+            wine::exportProfile(context_.runner, setup_, profile, std::string(plugin.registryKey));
     });
     return std::nullopt;
 }

@@ -95,9 +95,8 @@ private slots:
 
         QTest::newRow("plain") << false << 0 << Failure::None << QStringList{plain} << true << false
                                << "";
-        QTest::newRow("own settings")
-            << true << 0 << Failure::None << QStringList{regwrite, import, plain} << true << true
-            << "";
+        QTest::newRow("own settings") << true << 0 << Failure::None
+                                      << QStringList{regwrite, import, plain} << true << true << "";
         QTest::newRow("own settings, game without plugin")
             << true << 1 << Failure::None << QStringList{} << false << false
             << "Il ni pas de réglages personnalisés pour ce jeu ";
@@ -149,8 +148,7 @@ private slots:
         if (failure == Failure::Emulator) emulator = app + "/Mon émulateur/absent epsxe";
         if (failure == Failure::SlowImport) {
             fs::copy_file(TOVRIN_REGEDIT, app + "/regedit.real");
-            testing::writeFile(app + "/regedit",
-                               "#!/bin/sh\nsleep 1.5\nexec \"$0.real\" \"$@\"\n");
+            testing::writeFile(app + "/regedit", "#!/bin/sh\nsleep 1.5\nexec \"$0.real\" \"$@\"\n");
             fs::permissions(app + "/regedit", fs::perms::owner_all);
         } else if (failure != Failure::ImportTool) {
             fs::copy_file(TOVRIN_REGEDIT, app + "/regedit");
@@ -204,10 +202,6 @@ private slots:
         clock.start(20);
         QTest::mouseClick(form.Command2.widget(), Qt::LeftButton);
         clock.stop();
-        if (failure == Failure::SlowImport) {
-            QVERIFY(ticks > 0);
-            QVERIFY(busyShown);
-        }
 
         QCOMPARE(toQ(h.log),
                  substituted(calls, QString::fromStdString(app), QString::fromStdString(emulator)));
@@ -242,6 +236,10 @@ private slots:
         QCOMPARE(pluginSeen, ticked && failure != Failure::Registry);
         QCOMPARE(profileSeen, profileApplied);
         QVERIFY(!QFile::exists(pathFolder_.filePath("regedit.ran")));
+        if (failure == Failure::SlowImport) {
+            QVERIFY(ticks > 0);
+            QVERIFY(busyShown);
+        }
     }
 
 private:
