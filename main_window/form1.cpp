@@ -5,10 +5,10 @@
 #include "catalogue/catalogue_layout.h"
 #include "catalogue/module1.h"
 #include "emulator/commands.h"
+#include "emulator/launcher.h"
 #include "platform/process_killer.h"
 #include "platform/process_starter.h"
-#include "platform/registry.h"
-#include "platform/sleeper.h"
+#include "ui/busy_wait.h"
 
 namespace tovrin {
 
@@ -30,6 +30,8 @@ constexpr const char* kOk = "OK";
 constexpr const char* kFilterImagesCd = "Imagdges CD(*.bin,*.iso,*.img)|*.bin;*.iso;*.img";
 constexpr const char* kFilterPictures = "Images (*.jpg,*.bmp)|*.jpg;*.bmp";
 
+constexpr const char* kMsgTitle = "Tovrin";
+constexpr const char* kMsgNoOwnSettings = "Il ni pas de réglages personnalisés pour ce jeu ";
 constexpr const char* kMsgNotConfigured = "Veuillez configurer le launcher!";
 constexpr const char* kMsgDamaged = "Le fichier ini est endommagé!";
 constexpr const char* kMsgTipsFailed = "Les tips pour les jeux PS1 n'ont pas pu s'ouvrir.";
@@ -58,14 +60,9 @@ constexpr int kHeightCollapsed = 6210;
 constexpr int kHeightExpanded = 9225;
 
 constexpr int kBlinkMs = 500;
-constexpr int kImportPauseMs = 400;
 
 constexpr Color kRed = ui::kRed;
 constexpr Color kDarkBlue = ui::kDarkBlue;
-
-struct LaunchFailed : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 }  // namespace
 
@@ -381,64 +378,30 @@ void Form1::KillProcess(const std::string& name) {
     services_.killer.KillProcess(name);
 }
 
-bool Form1::start(const emulator::Command& command, std::string* error) {
-    const auto result =
-        services_.starter.start(command.program, command.args, platform::WindowStyle::Minimized);
-    if (!result.started && error) *error = result.error;
-    return result.started;
+std::unique_ptr<emulator::Launcher> Form1::launcher() const {
+    return emulator::makeLauncher({services_.starter, services_.runner, services_.registry,
+                                   services_.plugins, services_.appFolder, catalogue(),
+                                   ui::runWhileBusy});
 }
 
 void Form1::run() {
-    if (runUnderWine()) return;
-    if (Check1.Value() && runWithOwnSettings()) return;
-    runPlain();
-}
-
-// True when the own-settings launch is done with, false when it failed and the games
-// are to be started plainly.
-bool Form1::runWithOwnSettings() {
-    try {
-        const std::string file = catalogue();
-        for (int i = 0; i < List1.ListCount(); ++i) {
-            if (!List1.Selected(i)) continue;
-            const int n = i + 1;
-            const std::string exe = ReadIni(layout::kSectionExe, layout::kKeyExe, file, "");
-            const std::string image = ReadIni(layout::kSectionJeux, layout::jeuxKey(n), file, "");
-            const std::string plugin =
-                ReadIni(layout::kSectionConfigJeux, layout::pluginKey(n), file, "");
-            const std::string profile =
-                ReadIni(layout::kSectionConfigJeux, layout::profileKey(n), file, "");
-            if (plugin.empty()) {
-                services_.dialogs.MsgBox(kMsgNoOwnSettings, ui::MsgIcon::Critical,
-                                         ui::kApplicationTitle);
-                return true;
-            }
-            std::string error;
-            if (!services_.registry.RegWrite(emulator::kVideoPluginValue, plugin, "REG_SZ", &error))
-                throw LaunchFailed(error);
-            if (!start(emulator::profileImportCommand(services_.appFolder, profile), &error))
-                throw LaunchFailed(error);
-            services_.sleeper.Sleep(kImportPauseMs);
-            if (!start(emulator::emulatorCommand(exe, image), &error)) throw LaunchFailed(error);
-        }
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-void Form1::runPlain() {
-    const std::string file = catalogue();
+    using Outcome = emulator::LaunchResult::Outcome;
+    const bool ownSettings = Check1.Value();
+    std::unique_ptr<emulator::Launcher> chosen;
     for (int i = 0; i < List1.ListCount(); ++i) {
         if (!List1.Selected(i)) continue;
-        const auto command = emulator::emulatorCommand(
-            ReadIni(layout::kSectionExe, layout::kKeyExe, file, ""),
-            ReadIni(layout::kSectionJeux, layout::jeuxKey(i + 1), file, ""));
-        std::string error;
-        if (!start(command, &error))
-            services_.dialogs.MsgBox(
-                "Impossible de lancer l'émulateur « " + command.program + " » :\n" + error,
-                ui::MsgIcon::Critical, kMsgTitle);
+        if (!chosen) chosen = launcher();
+        const int n = i + 1;
+        const emulator::LaunchResult result =
+            ownSettings ? chosen->launchWithOwnSettings(n) : chosen->launch(n);
+        if (result.outcome == Outcome::NoOwnSettings) {
+            services_.dialogs.MsgBox(kMsgNoOwnSettings, ui::MsgIcon::Critical,
+                                     ui::kApplicationTitle);
+            return;
+        }
+        if (!result.message.empty())
+            services_.dialogs.MsgBox(result.message, ui::MsgIcon::Critical, kMsgTitle);
+        if (result.outcome == Outcome::NotApplied) return;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "ui/check_box.h"
@@ -15,7 +16,7 @@
 #include "ui/timer.h"
 
 namespace tovrin::emulator {
-struct Command;
+class Launcher;
 }
 
 namespace tovrin {
@@ -72,10 +73,6 @@ protected:
     void Form_QueryUnload(ui::UnloadMode mode) override;
 
 private:
-    // Both launch paths, native and through Wine, speak in the same words and titles.
-    static constexpr const char* kMsgTitle = "Tovrin";
-    static constexpr const char* kMsgNoOwnSettings =
-        "Il ni pas de réglages personnalisés pour ce jeu ";
     void layoutControls();
     void connectControls();
 
@@ -102,11 +99,8 @@ private:
     // Fills the list from the catalogue's game count and names; throws when the count
     // is not a number.
     void fillList();
-    bool runWithOwnSettings();
-    void runPlain();
-    // When the emulator is a Windows program: the whole launch through Wine, and true.
-    bool runUnderWine();
-    bool start(const emulator::Command& command, std::string* error);
+    // The launcher for the emulator the catalogue names now.
+    std::unique_ptr<emulator::Launcher> launcher() const;
 
     ui::Services& services_;
 };

@@ -1,15 +1,9 @@
 #include "video_config/form5.h"
 
-#include <chrono>
-#include <filesystem>
-#include <system_error>
-
 #include "catalogue/catalogue_layout.h"
 #include "catalogue/module1.h"
-#include "emulator/commands.h"
+#include "emulator/launcher.h"
 #include "emulator/plugin_table.h"
-#include "platform/plugin_loader.h"
-#include "platform/process_runner.h"
 #include "ui/busy_wait.h"
 
 namespace tovrin {
@@ -25,8 +19,6 @@ constexpr const char* kCommand2 = "Configurer";
 constexpr const char* kCommand4 = "Annuler";
 constexpr const char* kCommand3 = "Enregistrer";
 
-constexpr const char* kBusySaving = "Enregistrement des réglages du plugin vidéo…";
-
 constexpr const char* kMsgChoosePlugin = "Selectionner un plugin video";
 constexpr const char* kMsgSavedPlugin = " + plugin \"";
 constexpr const char* kMsgSavedEnd = "\",configuration enregistrée";
@@ -39,52 +31,8 @@ constexpr int kClientWidth = 9480;
 constexpr int kClientHeight = 5400;
 constexpr ui::Font kLabelFont{"MS Sans Serif", 9.75, false};
 
-// regedit exports one key in a few milliseconds; the window waits no longer than this
-// for it, and tells the user when it had to give up.
-constexpr std::chrono::seconds kExportTimeout{5};
-
 std::string str(std::string_view text) {
     return std::string(text);
-}
-
-std::string pluginNotOpened(const emulator::GpuPlugin& plugin, const platform::PluginCall& call) {
-    return "Le plugin vidéo « " + str(plugin.displayName) + " » ne peut pas être ouvert :\n" +
-           call.reason + ".\n\nFichier : " + call.file +
-           "\n\nRemettez ce fichier dans le dossier « " + str(emulator::kPluginFolder) +
-           " » du programme, ou choisissez un autre plugin.";
-}
-
-std::string exportFailed(const emulator::GpuPlugin& plugin, const std::string& profile,
-                         const platform::RunResult& run) {
-    using Outcome = platform::RunResult::Outcome;
-    const std::string notSaved = "Le profil vidéo n'a pas été enregistré.\n\n";
-    switch (run.outcome) {
-        case Outcome::NotFound:
-            return notSaved + "L'outil « " + emulator::kRegistryTool +
-                   " » est introuvable dans le dossier du programme.\n"
-                   "Réinstallez Tovrin pour le remettre à sa place, puis enregistrez de nouveau.";
-        case Outcome::NotExecutable:
-        case Outcome::NotStarted:
-            return notSaved + "L'outil « " + emulator::kRegistryTool +
-                   " » n'a pas pu être lancé :\n" + run.error +
-                   "\nRéinstallez Tovrin, puis enregistrez de nouveau.";
-        case Outcome::TimedOut:
-            return notSaved + "L'outil « " + emulator::kRegistryTool +
-                   " » n'a pas terminé l'exportation à temps.\nRéessayez dans un instant.";
-        case Outcome::Finished:
-            break;
-    }
-    if (run.exitCode == emulator::kRegistryToolKeyMissing)
-        return notSaved + "Le plugin « " + str(plugin.displayName) +
-               " » n'a pas encore de réglages.\nCliquez sur « Configurer », validez les "
-               "réglages du plugin, puis cliquez de nouveau sur « Enregistrer ».";
-    std::string reason = run.errorOutput;
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
-    return notSaved + "Le fichier « " + profile + " » n'a pas pu être écrit" +
-           (reason.empty() ? "." : " :\n" + reason) + "\n\nVérifiez que le dossier « " +
-           layout::kProfileFolder +
-           " » du programme est accessible en écriture et que le disque n'est pas plein, puis "
-           "enregistrez de nouveau.";
 }
 
 }  // namespace
@@ -195,18 +143,20 @@ void Form5::Command4_Click() {
     showPluginView(false);
 }
 
+std::unique_ptr<emulator::Launcher> Form5::launcher() const {
+    return emulator::makeLauncher({services_.starter, services_.runner, services_.registry,
+                                   services_.plugins, services_.appFolder, catalogue(),
+                                   ui::runWhileBusy});
+}
+
 void Form5::Command2_Click() {
     const emulator::GpuPlugin* plugin = emulator::pluginAt(Combo1.ListIndex());
     if (!plugin) {
         services_.dialogs.MsgBox(kMsgChoosePlugin, ui::MsgIcon::Critical, ui::kApplicationTitle);
         return;
     }
-    platform::PluginCall call;
-    if (!configureUnderWine(*plugin, &call))
-        call = services_.plugins.call(str(plugin->libraryPath), emulator::kConfigureEntryPoint);
-    if (call.outcome != platform::PluginCall::Outcome::Called)
-        services_.dialogs.MsgBox(pluginNotOpened(*plugin, call), ui::MsgIcon::Critical,
-                                 ui::kApplicationTitle);
+    if (const auto problem = launcher()->configure(*plugin))
+        services_.dialogs.MsgBox(*problem, ui::MsgIcon::Critical, ui::kApplicationTitle);
 }
 
 void Form5::Command3_Click() {
@@ -217,60 +167,13 @@ void Form5::Command3_Click() {
     }
     const int row = List1.ListIndex();
     if (row < 0) return;
-    const int game = row + 1;
-    std::string problem;
-    if (!exportProfile(*plugin, game, &problem) || !recordProfile(*plugin, game, &problem)) {
-        services_.dialogs.MsgBox(problem, ui::MsgIcon::Critical, ui::kApplicationTitle);
+    if (const auto problem = launcher()->saveProfile(*plugin, row + 1)) {
+        services_.dialogs.MsgBox(*problem, ui::MsgIcon::Critical, ui::kApplicationTitle);
         return;
     }
     services_.dialogs.MsgBox(
         List1.Text() + kMsgSavedPlugin + str(plugin->displayName) + kMsgSavedEnd, ui::MsgIcon::None,
         ui::kApplicationTitle);
-}
-
-bool Form5::exportProfile(const emulator::GpuPlugin& plugin, int game, std::string* problem) {
-    const std::string folder = services_.appFolder + "/" + layout::kProfileFolder;
-    std::error_code failure;
-    std::filesystem::create_directories(folder, failure);
-    if (failure) {
-        *problem = "Le profil vidéo n'a pas été enregistré.\n\nLe dossier « " + folder +
-                   " » n'a pas pu être créé : " + failure.message() +
-                   ".\nVérifiez que le dossier du programme est accessible en écriture, puis "
-                   "enregistrez de nouveau.";
-        return false;
-    }
-    const std::string profile =
-        emulator::profilePath(services_.appFolder, layout::profileFileName(game));
-    const emulator::Command command =
-        emulator::profileExportCommand(profile, str(plugin.registryKey));
-    platform::RunResult run;
-    if (!exportUnderWine(plugin, profile, &run, problem)) {
-        // A busy disk can hold regedit for seconds: the window draws meanwhile, and takes
-        // no second click.
-        ui::runWhileBusy(kBusySaving, [&] {
-            run = services_.runner.run(command.program, command.args, kExportTimeout);
-        });
-    } else if (!problem->empty()) {
-        return false;
-    }
-    if (run.outcome == platform::RunResult::Outcome::Finished && run.exitCode == 0) return true;
-    *problem = exportFailed(plugin, profile, run);
-    return false;
-}
-
-bool Form5::recordProfile(const emulator::GpuPlugin& plugin, int game, std::string* problem) {
-    const std::string file = catalogue();
-    IniWriteBurst burst;
-    bool stored = WriteIni(layout::kSectionConfigJeux, layout::profileKey(game),
-                           layout::profileFileName(game), file);
-    stored = WriteIni(layout::kSectionConfigJeux, layout::pluginKey(game), str(plugin.libraryName),
-                      file) &&
-             stored;
-    if (burst.commit() && stored) return true;
-    *problem = "Le profil vidéo a été exporté, mais le catalogue « " + file +
-               " » n'a pas pu être mis à jour.\nVérifiez que ce fichier n'est pas en lecture "
-               "seule et que le disque n'est pas plein, puis enregistrez de nouveau.";
-    return false;
 }
 
 }  // namespace tovrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "ui/combo_box.h"
@@ -11,12 +12,8 @@
 #include "ui/services.h"
 
 namespace tovrin::emulator {
-struct GpuPlugin;
+class Launcher;
 }
-namespace tovrin::platform {
-struct PluginCall;
-struct RunResult;
-}  // namespace tovrin::platform
 
 namespace tovrin {
 
@@ -53,15 +50,9 @@ private:
 
     void showPluginView(bool pluginView);
     std::string catalogue() const;
-    // Each says what went wrong, and what to do, in *problem when it fails.
-    bool exportProfile(const emulator::GpuPlugin& plugin, int game, std::string* problem);
-    bool recordProfile(const emulator::GpuPlugin& plugin, int game, std::string* problem);
-    // When the emulator is a Windows program, its plugins and registry are Wine's: these do
-    // the work through Wine and return true; false leaves it to the native way. A problem
-    // with Wine itself is told there and then, and *call reads as done.
-    bool configureUnderWine(const emulator::GpuPlugin& plugin, platform::PluginCall* call);
-    bool exportUnderWine(const emulator::GpuPlugin& plugin, const std::string& profile,
-                         platform::RunResult* run, std::string* problem);
+    // The launcher for the emulator the catalogue names now: its plugins and their
+    // settings are that emulator's.
+    std::unique_ptr<emulator::Launcher> launcher() const;
 
     ui::Services& services_;
 };

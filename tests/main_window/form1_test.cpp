@@ -276,8 +276,8 @@ private slots:
         QCOMPARE(h.log, (testing::Log{b, b, b}));
     }
 
-    // A double click on the preview or on "Jouer" is one launch: one emulator, one
-    // import and one pause, never two.
+    // A double click on the preview or on "Jouer" is one launch: one emulator and one
+    // import, never two.
     void doubleClickStartsTheGameOnce_data() {
         QTest::addColumn<QString>("control");
         QTest::newRow("preview") << "preview";
@@ -300,9 +300,9 @@ private slots:
             h.log,
             (testing::Log{
                 "regwrite HKCU\\Software\\epsxe\\config\\VideoPlugin=gpuPeteOpenGL2.dll REG_SZ",
-                "start " + h.appFolder() + "/regedit [/s] [" + h.appFolder() +
+                "run " + h.appFolder() + "/regedit [/s] [" + h.appFolder() +
                     "/config-jeux/jeux1.reg]",
-                "sleep 400", "start /emu/epsxe [-nogui] [-loadiso] [/cd/a.bin]"}));
+                "start /emu/epsxe [-nogui] [-loadiso] [/cd/a.bin]"}));
     }
 
     void emptyListStartsNothing() {

@@ -1,18 +1,21 @@
-// "Jouer" with the real process starter, registry store and registry tool, and a fake
-// emulator that writes down what it was given and what it found in the registry.
+// "Jouer" with the real process starter, process runner, registry store and registry
+// tool, and a fake emulator that writes down what it was given and what it found in the
+// registry.
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/process_runner.h"
 #include "platform/process_starter.h"
 #include "platform/registry.h"
-#include "platform/sleeper.h"
 #include "tests/support/form1_harness.h"
 
 using namespace tovrin;
@@ -20,7 +23,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Failure { None, Registry, ImportTool, Emulator };
+enum class Failure {
+    None,
+    Registry,
+    ImportTool,
+    // A registry tool slower than any fixed pause would allow for, as on a loaded machine.
+    SlowImport,
+    BrokenProfile,
+    HungImport,
+    Emulator
+};
 
 QStringList substituted(QStringList lines, const QString& app, const QString& emulator) {
     for (QString& line : lines) line.replace("$APP", app).replace("$EMU", emulator);
@@ -77,26 +89,36 @@ private slots:
         const QString plain = "start $EMU [-nogui] [-loadiso] [$APP/CD/Final \"Fantasy\" VII.bin]";
         const QString regwrite =
             "regwrite HKCU\\Software\\epsxe\\config\\VideoPlugin=gpuPeteOpenGL2.dll REG_SZ";
-        const QString import = "start $APP/regedit [/s] [$APP/config-jeux/jeux1.reg]";
-        const QString pause = "sleep 400";
+        const QString import = "run $APP/regedit [/s] [$APP/config-jeux/jeux1.reg]";
         const QString cannotStart = "Impossible de lancer l'émulateur";
+        const QString notStarted = "Le jeu n'a pas été lancé : ";
 
         QTest::newRow("plain") << false << 0 << Failure::None << QStringList{plain} << true << false
                                << "";
-        QTest::newRow("own settings")
-            << true << 0 << Failure::None << QStringList{regwrite, import, pause, plain} << true
-            << true << "";
+        QTest::newRow("own settings") << true << 0 << Failure::None
+                                      << QStringList{regwrite, import, plain} << true << true << "";
         QTest::newRow("own settings, game without plugin")
             << true << 1 << Failure::None << QStringList{} << false << false
             << "Il ni pas de réglages personnalisés pour ce jeu ";
         QTest::newRow("registry not writable: plain launch")
             << true << 0 << Failure::Registry << QStringList{regwrite, plain} << true << false
             << "";
-        QTest::newRow("import tool missing: plain launch")
-            << true << 0 << Failure::ImportTool << QStringList{regwrite, import, plain} << true
-            << false << "";
+        // A game started with the settings of the game before is what the import is for
+        // to prevent: when it cannot be done, nothing starts.
+        QTest::newRow("import tool missing: nothing starts")
+            << true << 0 << Failure::ImportTool << QStringList{regwrite, import} << false << false
+            << notStarted;
+        QTest::newRow("import slower than a fixed pause")
+            << true << 0 << Failure::SlowImport << QStringList{regwrite, import, plain} << true
+            << true << "";
+        QTest::newRow("profile the tool refuses: nothing starts")
+            << true << 0 << Failure::BrokenProfile << QStringList{regwrite, import} << false
+            << false << notStarted;
+        QTest::newRow("import hangs: nothing starts")
+            << true << 0 << Failure::HungImport << QStringList{regwrite, import} << false << false
+            << notStarted;
         QTest::newRow("emulator missing, own settings")
-            << true << 0 << Failure::Emulator << QStringList{regwrite, import, pause, plain, plain}
+            << true << 0 << Failure::Emulator << QStringList{regwrite, import, plain, plain}
             << false << false << cannotStart;
         QTest::newRow("emulator missing, plain")
             << false << 0 << Failure::Emulator << QStringList{plain} << false << false
@@ -124,13 +146,21 @@ private slots:
         std::string emulator = app + "/Mon émulateur/fake epsxe";
         fs::copy_file(TOVRIN_FIXTURES "/fake_epsxe.sh", emulator);
         if (failure == Failure::Emulator) emulator = app + "/Mon émulateur/absent epsxe";
-        if (failure != Failure::ImportTool) fs::copy_file(TOVRIN_REGEDIT, app + "/regedit");
+        if (failure == Failure::SlowImport) {
+            fs::copy_file(TOVRIN_REGEDIT, app + "/regedit.real");
+            testing::writeFile(app + "/regedit", "#!/bin/sh\nsleep 1.5\nexec \"$0.real\" \"$@\"\n");
+            fs::permissions(app + "/regedit", fs::perms::owner_all);
+        } else if (failure != Failure::ImportTool) {
+            fs::copy_file(TOVRIN_REGEDIT, app + "/regedit");
+        }
         fs::create_directories(app + "/config-jeux");
         testing::writeFile(
             app + "/config-jeux/jeux1.reg",
-            "Windows Registry Editor Version 5.00\r\n\r\n"
-            "[HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2]\r\n"
-            "\"TovrinProfile\"=\"jeux1\"\r\n\r\n");
+            failure == Failure::BrokenProfile
+                ? "Windows Registry Editor Version 5.00\r\n\r\n\"TovrinProfile\"=\"sans clé\"\r\n"
+                : "Windows Registry Editor Version 5.00\r\n\r\n"
+                  "[HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2]\r\n"
+                  "\"TovrinProfile\"=\"jeux1\"\r\n\r\n");
         testing::writeFile(
             h.catalogue(),
             "[config]\nconfig=1\n[exe]\nexe=" + emulator +
@@ -148,16 +178,30 @@ private slots:
             registryRoot = app + "/blocked/registry";
         }
         platform::RegistryStore registry(registryRoot);
-        platform::RealSleeper sleeper;
+        platform::PosixProcessRunner runner(app);
         h.starter.real = &starter;
         h.registry.real = &registry;
-        h.sleeper.real = &sleeper;
+        if (failure == Failure::HungImport)
+            h.runner.outcome = platform::RunResult::Outcome::TimedOut;
+        else
+            h.runner.real = &runner;
 
         Form1& form = h.start();
         form.List1.setListIndex(row);
         form.Check1.setValue(ticked);
         h.log.clear();
+        // Whether the windows went on drawing, under a busy note, while the click waited.
+        int ticks = 0;
+        bool busyShown = false;
+        QTimer clock;
+        QObject::connect(&clock, &QTimer::timeout, [&] {
+            ++ticks;
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+                busyShown = true;
+        });
+        clock.start(20);
         QTest::mouseClick(form.Command2.widget(), Qt::LeftButton);
+        clock.stop();
 
         QCOMPARE(toQ(h.log),
                  substituted(calls, QString::fromStdString(app), QString::fromStdString(emulator)));
@@ -192,6 +236,10 @@ private slots:
         QCOMPARE(pluginSeen, ticked && failure != Failure::Registry);
         QCOMPARE(profileSeen, profileApplied);
         QVERIFY(!QFile::exists(pathFolder_.filePath("regedit.ran")));
+        if (failure == Failure::SlowImport) {
+            QVERIFY(ticks > 0);
+            QVERIFY(busyShown);
+        }
     }
 
 private:

@@ -16,7 +16,6 @@
 #include "platform/process_runner.h"
 #include "platform/process_starter.h"
 #include "platform/registry.h"
-#include "platform/sleeper.h"
 #include "tests/support/list_input.h"
 #include "tests/video_config/form5_harness.h"
 
@@ -74,12 +73,10 @@ private slots:
 
         platform::PosixProcessStarter starter(app);
         platform::RegistryStore registry(app + "/config/tovrin/registry");
-        platform::RealSleeper sleeper;
         platform::DlopenPluginLoader plugins(app);
         platform::PosixProcessRunner runner(app);
         h.starter.real = &starter;
         h.registry.real = &registry;
-        h.sleeper.real = &sleeper;
         h.plugins.real = &plugins;
         h.runner.real = &runner;
 

@@ -18,7 +18,6 @@
 #include "platform/process_starter.h"
 #include "platform/process_table.h"
 #include "platform/reg_text.h"
-#include "platform/sleeper.h"
 #include "platform/wine.h"
 #include "tests/support/list_input.h"
 #include "tests/video_config/form5_harness.h"
@@ -42,7 +41,6 @@ struct WineApp {
         : h(realMainWindow), app(h.appFolder()), starter(app), runner(app), plugins(app) {
         h.starter.real = &starter;
         h.runner.real = &runner;
-        h.sleeper.real = &sleeper;
         h.plugins.real = &plugins;
         fs::create_directories(app + "/ePSXe");
         fs::create_directories(app + "/plugins");
@@ -65,7 +63,6 @@ struct WineApp {
     std::string app;
     platform::PosixProcessStarter starter;
     platform::PosixProcessRunner runner;
-    platform::RealSleeper sleeper;
     platform::DlopenPluginLoader plugins;
 };
 

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tovrin::platform {
+class PluginLoader;
+class ProcessRunner;
+class ProcessStarter;
+class Registry;
+}  // namespace tovrin::platform
+
+namespace tovrin::emulator {
+
+struct GpuPlugin;
+
+// Runs `work`, which touches no window, while the windows go on drawing and a note says
+// `text`; returns once `work` has. The windows hand in their toolkit's way of doing it.
+using BusyWait = std::function<void(const std::string& text, const std::function<void()>& work)>;
+
+// What a launcher works with: the platform's services, the program's folder (the
+// registry tool and the video profiles live there) and the catalogue file.
+struct LaunchContext {
+    platform::ProcessStarter& starter;
+    platform::ProcessRunner& runner;
+    platform::Registry& registry;
+    platform::PluginLoader& plugins;
+    std::string appFolder;
+    std::string catalogue;
+    // Without one, the work runs at once on the caller's thread.
+    BusyWait busy = {};
+};
+
+struct LaunchResult {
+    enum class Outcome {
+        Started,
+        // The game has no plugin of its own recorded: nothing was started.
+        NoOwnSettings,
+        // The game must not start as asked (its settings could not be applied, or the
+        // emulator cannot run here at all): nothing was started, `message` says why.
+        NotApplied,
+        // The emulator itself could not be started: `message` says why.
+        EmulatorNotStarted,
+    };
+    Outcome outcome = Outcome::Started;
+    std::string message;  // for the user, in French
+};
+
+// What the windows ask of the emulator's side. Every message is for the user, in French;
+// the window that shows it chooses the box's title.
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+
+    // The emulator on game n's CD image, with the settings it has.
+    virtual LaunchResult launch(int game) = 0;
+
+    // Game n's plugin made the emulator's, its video profile imported, then the emulator.
+    // A game never starts with the settings of the game before: when the profile cannot be
+    // applied, nothing starts.
+    virtual LaunchResult launchWithOwnSettings(int game) = 0;
+
+    // The plugin's own settings dialog; returns once the user has closed it. Nothing when
+    // the dialog was shown, else what to tell the user.
+    virtual std::optional<std::string> configure(const GpuPlugin& plugin) = 0;
+
+    // "Enregistrer": the plugin's settings exported into game n's video profile, then the
+    // profile and the plugin recorded in the catalogue. Nothing when saved, else what to
+    // tell the user; the catalogue is written only after a complete export.
+    virtual std::optional<std::string> saveProfile(const GpuPlugin& plugin, int game) = 0;
+};
+
+// The launcher for the catalogue's emulator ("exe") on this platform: on Linux, Wine's
+// for a Windows program, the native one for anything else.
+std::unique_ptr<Launcher> makeLauncher(const LaunchContext& context);
+
+}  // namespace tovrin::emulator

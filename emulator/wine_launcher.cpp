@@ -1,0 +1,79 @@
+#include "emulator/wine_launcher.h"
+
+#include "emulator/plugin_table.h"
+#include "platform/plugin_loader.h"
+#include "platform/process_runner.h"
+
+namespace tovrin::emulator {
+
+namespace {
+
+constexpr const char* kBusyApplying =
+    "Application des réglages vidéo du jeu dans Wine…\nLe premier démarrage de Wine peut "
+    "prendre quelques secondes.";
+constexpr const char* kBusyConfiguring =
+    "Les réglages du plugin vidéo sont ouverts dans une fenêtre de Wine.\nFermez-la pour "
+    "revenir à la configuration vidéo.";
+constexpr const char* kBusySaving = "Enregistrement des réglages du plugin vidéo depuis Wine…";
+constexpr const char* kActionLaunch = "Le jeu ne peut pas être lancé";
+constexpr const char* kActionConfigure = "Les réglages du plugin ne peuvent pas être ouverts";
+constexpr const char* kActionSave = "Le profil vidéo n'a pas été enregistré";
+
+}  // namespace
+
+WineLauncher::WineLauncher(LaunchContext context, wine::Setup setup)
+    : LauncherBase(std::move(context)), setup_(std::move(setup)) {}
+
+LaunchResult WineLauncher::launch(int game) {
+    if (!setup_.wine)
+        return {LaunchResult::Outcome::NotApplied, wine::wineMissing(setup_, kActionLaunch)};
+    return startEmulator(game);
+}
+
+LaunchResult WineLauncher::launchWithOwnSettings(int game) {
+    if (!setup_.wine)
+        return {LaunchResult::Outcome::NotApplied, wine::wineMissing(setup_, kActionLaunch)};
+    const std::string plugin = pluginName(game);
+    if (plugin.empty()) return {LaunchResult::Outcome::NoOwnSettings, {}};
+    const std::string profile = profileName(game);
+    bool applied = false;
+    std::string problem;
+    whileBusy(kBusyApplying, [&] {
+        applied = wine::applyGameSettings(context_.runner, setup_, context_.appFolder, plugin,
+                                          profile, &problem);
+    });
+    if (!applied) return {LaunchResult::Outcome::NotApplied, std::move(problem)};
+    return startEmulator(game);
+}
+
+LaunchResult WineLauncher::startEmulator(int game) {
+    std::string error;
+    if (start(wine::emulatorCommand(setup_, image(game)), &error)) return {};
+    return {LaunchResult::Outcome::EmulatorNotStarted,
+            "Impossible de lancer l'émulateur « " + setup_.emulator + " » avec Wine :\n" + error};
+}
+
+std::optional<std::string> WineLauncher::configure(const GpuPlugin& plugin) {
+    if (!setup_.wine) return wine::wineMissing(setup_, kActionConfigure);
+    wine::ConfigureResult result;
+    whileBusy(kBusyConfiguring, [&] {
+        result = wine::configure(context_.runner, setup_, context_.appFolder,
+                                 std::string(plugin.libraryPath));
+    });
+    if (!result.problem.empty()) return result.problem;
+    if (result.call.outcome == platform::PluginCall::Outcome::Called) return std::nullopt;
+    return pluginNotOpened(plugin, result.call);
+}
+
+std::optional<std::string> WineLauncher::exportKey(const GpuPlugin& plugin,
+                                                   const std::string& profile,
+                                                   platform::RunResult* run) {
+    if (!setup_.wine) return wine::wineMissing(setup_, kActionSave);
+    whileBusy(kBusySaving, [&] {
+        *run =
+            wine::exportProfile(context_.runner, setup_, profile, std::string(plugin.registryKey));
+    });
+    return std::nullopt;
+}
+
+}  // namespace tovrin::emulator
