@@ -34,39 +34,39 @@ public:
     void KillProcess(const std::string& name);
 
     // Declared first: a picture lies under the controls created after it.
-    ui::Picture Image3;
-    ui::Picture Image4;
-    ui::ListBox List1;
-    ui::CheckBox Check1;
-    ui::CommandButton Command2;
-    ui::CommandButton Command3;
-    ui::CommandButton Command1;
-    ui::Picture Image1;
-    ui::Label Label1;
-    ui::TextBox Text1;
-    ui::CommandButton Command4;
-    ui::Label Label3;
-    ui::TextBox Text2;
-    ui::CommandButton Command5;
-    ui::Label Label2;
-    ui::TextBox Text3;
-    ui::CommandButton Command6;
-    ui::Timer Timer1;
-    ui::CommonDialog CommonDialog1;
-    ui::CommonDialog CommonDialog2;
+    ui::Picture Image3;              // background beside the list
+    ui::Picture Image4;              // background of the edit panel
+    ui::ListBox List1;               // the game list, row i is game i + 1
+    ui::CheckBox Check1;             // "Utiliser mes reglages": the game's own video settings
+    ui::CommandButton Command2;      // "Jouer"
+    ui::CommandButton Command3;      // "Menu"
+    ui::CommandButton Command1;      // "Config", blinking until the setup is done
+    ui::Picture Image1;              // the selected game's screenshot; a click plays
+    ui::Label Label1;                // edit panel: caption of Text1
+    ui::TextBox Text1;               // edit panel: the CD image
+    ui::CommandButton Command4;      // edit panel: "..." beside the CD image box
+    ui::Label Label3;                // edit panel: caption of Text2
+    ui::TextBox Text2;               // edit panel: the screenshot
+    ui::CommandButton Command5;      // edit panel: "..." beside the screenshot box
+    ui::Label Label2;                // edit panel: caption of Text3
+    ui::TextBox Text3;               // edit panel: the game's name
+    ui::CommandButton Command6;      // edit panel: "OK", stores the three values
+    ui::Timer Timer1;                // blinks "Config"
+    ui::CommonDialog CommonDialog1;  // file-open dialog of the CD image
+    ui::CommonDialog CommonDialog2;  // file-open dialog of the screenshot
 
-    ui::Menu m_menu;
-    ui::Menu m_config;
-    ui::Menu m_configuration;
-    ui::Menu m_configvideo;
-    ui::Menu m_ajout;
-    ui::Menu m_sep;
-    ui::Menu m_tips;
-    ui::Menu m_sep2;
-    ui::Menu m_about;
-    ui::Menu m_quit;
-    ui::Menu m_jeux;
-    ui::Menu m_modifier;
+    ui::Menu m_menu;           // "&Menu", shown by the "Menu" button
+    ui::Menu m_config;         // its "Configuration" submenu
+    ui::Menu m_configuration;  // the setup wizard
+    ui::Menu m_configvideo;    // the video configuration
+    ui::Menu m_ajout;          // the add-a-game form
+    ui::Menu m_sep;            // separator
+    ui::Menu m_tips;           // the tips help file
+    ui::Menu m_sep2;           // separator
+    ui::Menu m_about;          // the About box
+    ui::Menu m_quit;           // ends the program at once
+    ui::Menu m_jeux;           // a game's own menu, on a right click in the list
+    ui::Menu m_modifier;       // opens the edit panel on that game
 
 protected:
     void Form_Load() override;

@@ -25,15 +25,15 @@ public:
     explicit Form5(ui::Services& services);
 
     // Declared first: the picture lies under the controls created after it.
-    ui::Picture Image1;
-    ui::Label Label1;
-    ui::Label Label2;
-    ui::Label Label3;
-    ui::ListBox List1;
-    ui::ComboBox Combo1;
-    ui::CommandButton Command2;
-    ui::CommandButton Command4;
-    ui::CommandButton Command3;
+    ui::Picture Image1;          // background picture
+    ui::Label Label1;            // what the window is for
+    ui::Label Label2;            // list view: "Double cliquer sur un jeu..."
+    ui::Label Label3;            // plugin view: "Choisissez in Plugin vidéo..."
+    ui::ListBox List1;           // list view: the games
+    ui::ComboBox Combo1;         // plugin view: the six GPU plugins
+    ui::CommandButton Command2;  // plugin view: "Configurer", the plugin's own dialog
+    ui::CommandButton Command4;  // plugin view: "Annuler", back to the list
+    ui::CommandButton Command3;  // plugin view: "Enregistrer", saves the profile
 
 protected:
     void Form_Load() override;
