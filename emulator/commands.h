@@ -14,9 +14,10 @@ inline constexpr int kRegistryToolKeyMissing = 3;
 inline constexpr const char* kHelpViewer = "WinHlp32.exe";
 inline constexpr const char* kHelpFile = "psx.hlp";
 
-// A program to start, its arguments one by one, and the command line as the user
-// would type it, for messages and logs. The arguments are never rebuilt from that text,
-// so a blank or a quote in a path cannot change what runs.
+// A program to start, its arguments one by one, and the same command as one line, as a
+// user would type it. Only the program and its arguments are ever run: the line is
+// never parsed back, so a blank or a quote in a path cannot change what runs. Nothing
+// shows the line yet; the tests hold it against the commands the forms are written for.
 struct Command {
     std::string program;
     std::vector<std::string> args;
