@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Holds every #include "folder/..." of the sources against the layers' arrows: a window
+# may use the window layer, the emulator side, the catalogue and the platform services it
+# is handed; the emulator side the catalogue and the platform; the catalogue the
+# platform; nothing points upward, and no window reaches into another.
+# Usage: check_includes.sh SOURCE_ROOT
+set -uo pipefail
+root=${1:?source root}
+cd "$root" || exit 2
+
+# What each top folder may include besides itself.
+declare -A allowed=(
+    [main_window]="ui emulator catalogue platform"
+    [setup_wizard]="ui emulator catalogue platform"
+    [add_game]="ui emulator catalogue platform"
+    [video_config]="ui emulator catalogue platform"
+    [ui]="platform"
+    [emulator]="catalogue platform"
+    [catalogue]="platform"
+    [platform]=""
+)
+
+bad=0
+for layer in "${!allowed[@]}"; do
+    [ -d "$layer" ] || continue
+    while IFS= read -r hit; do
+        file=${hit%%:*}
+        rest=${hit#*:}
+        line=${rest%%:*}
+        target=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"$rest")
+        [ "$target" = "$layer" ] && continue
+        case " ${allowed[$layer]} " in *" $target "*) continue ;; esac
+        echo "$file:$line: $layer may not include $target/"
+        bad=1
+    done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include "[a-z_]+/' "$layer" \
+                 --include='*.h' --include='*.cpp')
+done
+[ "$bad" -eq 0 ] && echo "every include follows the layers' arrows"
+exit "$bad"
