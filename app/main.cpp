@@ -17,8 +17,8 @@
 #include "setup_wizard/form2.h"
 #include "setup_wizard/form3.h"
 #include "ui/form_manager.h"
-#include "ui/qt_dialogs.h"
-#include "ui/qt_translations.h"
+#include "ui/qt/dialogs.h"
+#include "ui/qt/translations.h"
 #include "ui/services.h"
 #include "video_config/form5.h"
 

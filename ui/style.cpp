@@ -1,6 +1,6 @@
 #include "ui/style.h"
 
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
 
 namespace tovrin::ui {
 

@@ -28,7 +28,7 @@
 #include "ui/list_box.h"
 #include "ui/menu.h"
 #include "ui/picture.h"
-#include "ui/qt_dialogs.h"
+#include "ui/qt/dialogs.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/text_box.h"
 #include "ui/timer.h"

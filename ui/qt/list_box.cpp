@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
 #include "ui/twips.h"
 
 namespace tovrin::ui {

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
 
 namespace tovrin::ui {
 

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "ui/click_order.h"
-#include "ui/qt_util.h"
+#include "ui/qt/click_filter.h"
+#include "ui/qt/convert.h"
 
 namespace tovrin::ui {
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "ui/form.h"
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
 #include "ui/twips.h"
 
 namespace tovrin::ui {

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "ui/form.h"
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
 
 namespace tovrin::ui {
 

@@ -2,8 +2,8 @@
 
 #include <QCheckBox>
 
-#include "ui/click_order.h"
-#include "ui/qt_util.h"
+#include "ui/qt/click_filter.h"
+#include "ui/qt/convert.h"
 
 namespace tovrin::ui {
 

@@ -3,8 +3,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "ui/click_order.h"
-#include "ui/qt_util.h"
+#include "ui/qt/click_filter.h"
+#include "ui/qt/convert.h"
 
 namespace tovrin::ui {
 

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <optional>
 
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
 
 namespace tovrin::ui {
 

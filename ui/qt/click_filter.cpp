@@ -1,4 +1,4 @@
-#include "ui/click_order.h"
+#include "ui/qt/click_filter.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>

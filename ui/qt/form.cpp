@@ -8,7 +8,7 @@
 
 #include "ui/control.h"
 #include "ui/menu.h"
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
 #include "ui/twips.h"
 
 namespace tovrin::ui {
