@@ -14,6 +14,7 @@
 #include "platform/registry.h"
 #include "platform/sleeper.h"
 #include "tests/support/form1_harness.h"
+#include "ui/qt/native.h"
 
 using namespace tovrin;
 namespace fs = std::filesystem;

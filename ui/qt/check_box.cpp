@@ -4,6 +4,7 @@
 
 #include "ui/qt/click_filter.h"
 #include "ui/qt/convert.h"
+#include "ui/qt/native.h"
 
 namespace tovrin::ui {
 
@@ -13,7 +14,7 @@ QCheckBox* box(QWidget* w) {
 }
 }  // namespace
 
-CheckBox::CheckBox(Form& owner, const std::string& caption) : Control(owner, new QCheckBox) {
+CheckBox::CheckBox(Form& owner, const std::string& caption) : Control(owner, Impl{new QCheckBox}) {
     box(widget())->setText(toQ(caption));
     // Narrow boxes were designed around a tighter gap between tick and caption.
     box(widget())->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));

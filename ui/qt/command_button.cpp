@@ -5,6 +5,7 @@
 
 #include "ui/qt/click_filter.h"
 #include "ui/qt/convert.h"
+#include "ui/qt/native.h"
 
 namespace tovrin::ui {
 
@@ -25,7 +26,7 @@ void addShortcut(QPushButton* b, QList<QKeySequence> keys) {
 }  // namespace
 
 CommandButton::CommandButton(Form& owner, const std::string& caption)
-    : Control(owner, new QPushButton) {
+    : Control(owner, Impl{new QPushButton}) {
     auto* b = button(widget());
     b->setText(toQ(caption));
     b->setAutoDefault(false);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/qt/convert.h"
+#include "ui/qt/native.h"
 #include "ui/twips.h"
 
 namespace tovrin::ui {
@@ -188,7 +189,7 @@ private:
 
 }  // namespace
 
-ListBox::ListBox(Form& owner) : Control(owner, new SingleListView) {
+ListBox::ListBox(Form& owner) : Control(owner, Impl{new SingleListView}) {
     auto* l = list(widget());
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->setUniformItemSizes(true);

@@ -6,42 +6,46 @@
 
 #include "ui/form.h"
 #include "ui/qt/convert.h"
+#include "ui/qt/native.h"
 
 namespace tovrin::ui {
 
 Menu::Menu(Form& owner, const std::string& caption)
-    : menu_(new QMenu(toQ(caption), owner.widget())), caption_(caption) {
-    action_ = menu_->menuAction();
+    : impl_(std::make_unique<Impl>()), caption_(caption) {
+    impl_->menu = new QMenu(toQ(caption), owner.widget());
+    impl_->entry = impl_->menu->menuAction();
 }
 
 Menu::Menu(Menu& parent, const std::string& caption)
-    : parent_(&parent), menu_(new QMenu(toQ(caption), parent.menu_)), caption_(caption) {
+    : parent_(&parent), impl_(std::make_unique<Impl>()), caption_(caption) {
+    QMenu* menu = impl_->menu = new QMenu(toQ(caption), parent.nativeMenu());
     if (caption == "-") {
-        action_ = parent.menu_->addSeparator();
+        impl_->entry = parent.nativeMenu()->addSeparator();
         return;
     }
-    action_ = parent.menu_->addAction(toQ(caption));
-    QObject::connect(action_, &QAction::triggered, menu_, [this] {
+    QAction* entry = impl_->entry = parent.nativeMenu()->addAction(toQ(caption));
+    QObject::connect(entry, &QAction::triggered, menu, [this] {
         if (onClick) onClick();
     });
     // The parent entry becomes a submenu once it has entries of its own.
-    if (parent.parent_ && parent.action_->menu() == nullptr) parent.action_->setMenu(parent.menu_);
+    if (parent.parent_ && parent.nativeEntry()->menu() == nullptr)
+        parent.nativeEntry()->setMenu(parent.nativeMenu());
 }
 
 Menu::~Menu() {
-    if (parent_ && action_) parent_->menu_->removeAction(action_);
-    if (parent_) delete action_;
-    delete menu_;
+    if (parent_ && nativeEntry()) parent_->nativeMenu()->removeAction(nativeEntry());
+    if (parent_) delete nativeEntry();
+    delete nativeMenu();
 }
 
 std::string Menu::Caption() const {
     return caption_;
 }
 bool Menu::Enabled() const {
-    return action_->isEnabled();
+    return nativeEntry()->isEnabled();
 }
 void Menu::setEnabled(bool enabled) {
-    action_->setEnabled(enabled);
+    nativeEntry()->setEnabled(enabled);
 }
 
 }  // namespace tovrin::ui

@@ -7,6 +7,7 @@
 
 #include "ui/qt/click_filter.h"
 #include "ui/qt/convert.h"
+#include "ui/qt/native.h"
 
 namespace tovrin::ui {
 
@@ -29,7 +30,7 @@ QImage readAt(const QString& path, QSize size, qreal ratio) {
 
 }  // namespace
 
-Picture::Picture(Form& owner) : Control(owner, new QLabel) {
+Picture::Picture(Form& owner) : Control(owner, Impl{new QLabel}) {
     auto* l = label(widget());
     l->setScaledContents(true);
     l->setFocusPolicy(Qt::NoFocus);

@@ -4,36 +4,39 @@
 #include <QWidget>
 
 #include "ui/form.h"
+#include "ui/qt/native.h"
 
 namespace tovrin::ui {
 
-Timer::Timer(Form& owner, int intervalMs, bool enabled) : timer_(new QTimer(owner.widget())) {
-    timer_->setInterval(intervalMs);
-    QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
+Timer::Timer(Form& owner, int intervalMs, bool enabled)
+    : impl_(std::make_unique<Impl>(Impl{new QTimer(owner.widget())})) {
+    QTimer* timer = nativeTimer();
+    timer->setInterval(intervalMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [this] {
         if (onTimer) onTimer();
     });
-    if (enabled) timer_->start();
+    if (enabled) timer->start();
 }
 
 Timer::~Timer() {
-    delete timer_;
+    delete nativeTimer();
 }
 
 int Timer::Interval() const {
-    return timer_->interval();
+    return nativeTimer()->interval();
 }
 void Timer::setInterval(int ms) {
-    timer_->setInterval(ms);
+    nativeTimer()->setInterval(ms);
 }
 bool Timer::Enabled() const {
-    return timer_->isActive();
+    return nativeTimer()->isActive();
 }
 
 void Timer::setEnabled(bool enabled) {
     if (enabled)
-        timer_->start();
+        nativeTimer()->start();
     else
-        timer_->stop();
+        nativeTimer()->stop();
 }
 
 }  // namespace tovrin::ui
