@@ -18,7 +18,7 @@ CheckBox::CheckBox(Form& owner, const std::string& caption) : Control(owner, Imp
     box(widget())->setText(toQ(caption));
     // Narrow boxes were designed around a tighter gap between tick and caption.
     box(widget())->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
-    new ClickOrder(box(widget()));
+    new ClickFilter(box(widget()));
     QObject::connect(box(widget()), &QCheckBox::clicked, widget(), [this] {
         if (onClick) onClick();
     });

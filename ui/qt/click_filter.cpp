@@ -5,18 +5,18 @@
 
 namespace tovrin::ui {
 
-ClickOrder::ClickOrder(QWidget* widget, const std::function<void()>& click,
-                       const std::function<void()>& dblClick)
+ClickFilter::ClickFilter(QWidget* widget, const std::function<void()>& click,
+                         const std::function<void()>& dblClick)
     : QObject(widget), widget_(widget), click_(&click), dblClick_(&dblClick) {
     widget->installEventFilter(this);
 }
 
-ClickOrder::ClickOrder(QAbstractButton* button)
+ClickFilter::ClickFilter(QAbstractButton* button)
     : QObject(button), widget_(button), button_(button) {
     button->installEventFilter(this);
 }
 
-bool ClickOrder::eventFilter(QObject*, QEvent* event) {
+bool ClickFilter::eventFilter(QObject*, QEvent* event) {
     const auto type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
         type != QEvent::MouseButtonDblClick)
@@ -26,27 +26,22 @@ bool ClickOrder::eventFilter(QObject*, QEvent* event) {
 
     switch (type) {
         case QEvent::MouseButtonPress:
-            pressed_ = true;
-            doubleClicking_ = false;
+            order_.press();
             return button_ == nullptr;
         case QEvent::MouseButtonDblClick:
             // Qt sends this after the second press (and a test may send it alone).
-            doubleClicking_ = true;
-            pressed_ = false;
+            order_.doubleClick();
             if (dblClick_ && *dblClick_) (*dblClick_)();
             return true;
         default: {
-            const bool wasDouble = doubleClicking_;
             const bool inside = widget_->rect().contains(mouse->position().toPoint());
-            const bool click = pressed_ && inside && !wasDouble;
-            pressed_ = false;
-            doubleClicking_ = false;
+            const ClickOrder::Release release = order_.release(inside);
             if (button_) {
                 // Released while not down, the button lets the release pass unclicked.
-                if (wasDouble) button_->setDown(false);
+                if (release.endsDoubleClick) button_->setDown(false);
                 return false;
             }
-            if (click && click_ && *click_) (*click_)();
+            if (release.click && click_ && *click_) (*click_)();
             return true;
         }
     }

@@ -1,28 +1,26 @@
 #pragma once
 
-// For the Qt implementation only: the order in which a control raises Click and
-// DblClick, the same for every control.
+// Feeds a Qt widget's mouse events to its ClickOrder.
 
 #include <QObject>
 #include <functional>
+
+#include "ui/click_order.h"
 
 class QAbstractButton;
 class QWidget;
 
 namespace tovrin::ui {
 
-// The forms are written for this order: a press and a release of the left button
-// over the control make one Click; the second click of a double click makes DblClick
-// and never a second Click; a press released outside the control is no click.
-class ClickOrder : public QObject {
+class ClickFilter : public QObject {
 public:
     // A control Qt gives no click of its own (a picture): Click and DblClick come from
     // here. The callbacks are read when the event comes, so the form may set them later.
-    ClickOrder(QWidget* widget, const std::function<void()>& click,
-               const std::function<void()>& dblClick);
+    ClickFilter(QWidget* widget, const std::function<void()>& click,
+                const std::function<void()>& dblClick);
     // A button clicks by itself on release; here it only loses the second click of a
     // double click.
-    explicit ClickOrder(QAbstractButton* button);
+    explicit ClickFilter(QAbstractButton* button);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,8 +30,7 @@ private:
     QAbstractButton* button_ = nullptr;
     const std::function<void()>* click_ = nullptr;
     const std::function<void()>* dblClick_ = nullptr;
-    bool pressed_ = false;
-    bool doubleClicking_ = false;
+    ClickOrder order_;
 };
 
 }  // namespace tovrin::ui

@@ -30,7 +30,7 @@ CommandButton::CommandButton(Form& owner, const std::string& caption)
     auto* b = button(widget());
     b->setText(toQ(caption));
     b->setAutoDefault(false);
-    new ClickOrder(b);
+    new ClickFilter(b);
     QObject::connect(b, &QPushButton::clicked, b, [this] {
         if (onClick) onClick();
     });

@@ -34,7 +34,7 @@ Picture::Picture(Form& owner) : Control(owner, Impl{new QLabel}) {
     auto* l = label(widget());
     l->setScaledContents(true);
     l->setFocusPolicy(Qt::NoFocus);
-    new ClickOrder(l, onClick, onDblClick);
+    new ClickFilter(l, onClick, onDblClick);
 }
 
 bool Picture::LoadPicture(const std::string& path) {
