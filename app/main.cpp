@@ -12,8 +12,8 @@
 #include "platform/registry.h"
 #include "platform/sleeper.h"
 #include "ui/form_manager.h"
-#include "ui/qt_dialogs.h"
-#include "ui/qt_translations.h"
+#include "ui/qt/dialogs.h"
+#include "ui/qt/translations.h"
 #include "ui/services.h"
 
 int main(int argc, char** argv) {

@@ -1,37 +1,28 @@
 #pragma once
 
-// For the Qt implementation only: the order in which a control raises Click and
-// DblClick, the same for every control.
-
-#include <QObject>
-#include <functional>
-
-class QAbstractButton;
-class QWidget;
-
 namespace tovrin::ui {
 
-// The forms are written for this order: a press and a release of the left button
-// over the control make one Click; the second click of a double click makes DblClick
-// and never a second Click; a press released outside the control is no click.
-class ClickOrder : public QObject {
+// The order in which a control raises Click and DblClick, the same for every control
+// and every toolkit. The forms are written for it: a press and a release of the left
+// button over the control make one Click; the second click of a double click makes
+// DblClick and never a second Click; a press released outside the control is no click.
+// The implementation feeds it the left button's presses and releases.
+class ClickOrder {
 public:
-    // A control Qt gives no click of its own (a picture): Click and DblClick come from
-    // here. The callbacks are read when the event comes, so the form may set them later.
-    ClickOrder(QWidget* widget, const std::function<void()>& click,
-               const std::function<void()>& dblClick);
-    // A button clicks by itself on release; here it only loses the second click of a
-    // double click.
-    explicit ClickOrder(QAbstractButton* button);
+    void press();
+    // The second press of a double click: raise DblClick.
+    void doubleClick();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    struct Release {
+        // Raise Click.
+        bool click = false;
+        // The release that ends a double click: a control that clicks by itself on
+        // every release (a button) must not click on this one.
+        bool endsDoubleClick = false;
+    };
+    Release release(bool inside);
 
 private:
-    QWidget* widget_;
-    QAbstractButton* button_ = nullptr;
-    const std::function<void()>* click_ = nullptr;
-    const std::function<void()>* dblClick_ = nullptr;
     bool pressed_ = false;
     bool doubleClicking_ = false;
 };

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "ui/style.h"
 
-class QWidget;
-
 namespace tovrin::ui {
 
 class Form;
+// The toolkit's own objects behind the layer's controls, windows, menus and timers, and
+// the way to them; defined by the implementation (ui/qt/native.h with Qt). Nothing here
+// needs it whole, so a window's header compiles without the toolkit.
+struct Native;
 
 // What every control of a form has: a place in twips, visibility, enabled state,
 // colours, font and a tab position. The widget behind it belongs to the form's window.
@@ -43,17 +46,24 @@ public:
     void setDecorative();
     void SetFocus();
 
-    // The Qt widget behind the control, for the Qt implementation and for tests that
-    // send real events; forms never touch it.
-    QWidget* widget() const { return widget_; }
+    // The toolkit's widget behind the control, for the implementation and for tests that
+    // send real events; both include the implementation's native.h, which gives its type.
+    // Forms never touch it.
+    template <class N = Native>
+    auto widget() const {
+        return N::widget(*this);
+    }
 
 protected:
-    Control(Form& owner, QWidget* widget);
+    // The toolkit's part of the control.
+    struct Impl;
+    Control(Form& owner, Impl impl);
 
 private:
+    friend struct Native;
     void applyVisibility();
 
-    QWidget* widget_;
+    std::unique_ptr<Impl> impl_;
     bool visible_ = true;
     bool cutOff_ = false;
     // Placed wholly right of the window's edge: drawn nowhere, so offered to no one.

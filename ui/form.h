@@ -1,18 +1,18 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/form_manager.h"
 #include "ui/style.h"
 
-class QWidget;
-
 namespace tovrin::ui {
 
 class Control;
 class Menu;
+struct Native;
 
 // A window of the program. Its controls are members of the derived class, built in
 // its constructor; Form_Load runs when the form is loaded (shown for the first time
@@ -48,7 +48,11 @@ public:
     // Keyboard focus moves through these controls in this order.
     void setTabOrder(std::initializer_list<Control*> controls);
 
-    QWidget* widget() const { return window_; }
+    // The toolkit's window, as Control::widget gives a control's widget.
+    template <class N = Native>
+    auto widget() const {
+        return N::widget(*this);
+    }
 
 protected:
     virtual void Form_Load() {}
@@ -57,10 +61,16 @@ protected:
     virtual void Form_QueryUnload(UnloadMode) {}
 
 private:
+    // The toolkit's part of the window.
+    struct Impl;
     friend class FormManager;
     friend class FormWindow;
     friend class Control;
+    friend struct Native;
     void closeBoxPressed();
+    // Shows the window in front of the others, with the focus.
+    void showWindow();
+    void hideWindow();
     // Title bar and borders together, in twips.
     int frameTwips() const;
     // The window manager frames a window only after it is shown: an outer height set
@@ -69,7 +79,7 @@ private:
 
     FormManager& forms_;
     FormId id_;
-    QWidget* window_;
+    std::unique_ptr<Impl> impl_;
     // In the order they were built; they live as long as the form.
     std::vector<Control*> controls_;
     std::string caption_;

@@ -1,10 +1,9 @@
 #include "ui/form_manager.h"
 
-#include <QTimer>
-#include <QWidget>
 #include <stdexcept>
 
 #include "ui/form.h"
+#include "ui/main_thread.h"
 
 namespace tovrin::ui {
 
@@ -58,9 +57,7 @@ void FormManager::Show(FormId id) {
         // Form_Load may have hidden or unloaded its own form.
         if (Find(id) != form || form->hiddenWhileLoading_) return;
     }
-    form->widget()->show();
-    form->widget()->raise();
-    form->widget()->activateWindow();
+    form->showWindow();
 }
 
 void FormManager::Hide(FormId id) {
@@ -73,7 +70,7 @@ void FormManager::Unload(FormId id, UnloadMode mode) {
     std::unique_ptr<Form> form = std::move(it->second);
     loaded_.erase(it);
     if (mode == UnloadMode::Code) form->Form_QueryUnload(mode);
-    form->widget()->hide();
+    form->hideWindow();
     form->Form_Unload();
     buryLater(std::move(form));
 }
@@ -88,13 +85,13 @@ Form* FormManager::Find(FormId id) const {
 }
 
 void FormManager::End() {
-    for (auto& [id, form] : loaded_) form->widget()->hide();
+    for (auto& [id, form] : loaded_) form->hideWindow();
     if (onEnd) onEnd();
 }
 
 void FormManager::buryLater(std::unique_ptr<Form> form) {
     graveyard_.push_back(std::move(form));
-    QTimer::singleShot(0, [this, alive = std::weak_ptr<bool>(alive_)] {
+    postToUiThread([this, alive = std::weak_ptr<bool>(alive_)] {
         if (auto a = alive.lock(); a && *a) graveyard_.clear();
     });
 }

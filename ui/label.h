@@ -4,8 +4,6 @@
 
 #include "ui/control.h"
 
-class QObject;
-
 namespace tovrin::ui {
 
 class Label : public Control {
@@ -18,7 +16,9 @@ public:
     void setTransparent(bool transparent);
 
 private:
-    QObject* fit_;
+    // Draws a caption too long for its box a little smaller; the implementation's own.
+    class CaptionFit;
+    CaptionFit* fit_;
 };
 
 }  // namespace tovrin::ui

@@ -1,15 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
-#include <vector>
-
-class QAction;
-class QMenu;
 
 namespace tovrin::ui {
 
 class Form;
+struct Native;
 
 // A pop-up menu or one of its entries. "&" marks the access key; the caption "-"
 // makes a separator line. An entry with entries of its own opens a submenu.
@@ -27,14 +25,22 @@ public:
 
     std::function<void()> onClick;
 
-    QMenu* qtMenu() const { return menu_; }
-    QAction* qtAction() const { return action_; }
+    // The toolkit's menu that lists this one's entries, and the entry that stands for this
+    // one in its parent; like Control::widget, for the implementation and for tests.
+    template <class N = Native>
+    auto nativeMenu() const {
+        return N::menu(*this);
+    }
+    template <class N = Native>
+    auto nativeEntry() const {
+        return N::entry(*this);
+    }
 
 private:
-    friend class Form;
+    struct Impl;
+    friend struct Native;
     Menu* parent_ = nullptr;
-    QMenu* menu_ = nullptr;
-    QAction* action_ = nullptr;
+    std::unique_ptr<Impl> impl_;
     std::string caption_;
 };
 

@@ -1,7 +1,5 @@
 #include "ui/style.h"
 
-#include "ui/qt_util.h"
-
 namespace tovrin::ui {
 
 Color Color::system(SystemColor c) {
@@ -19,17 +17,6 @@ Color Color::system(SystemColor c) {
             return Color::rgb(212, 208, 200);
     }
     return kBlack;
-}
-
-QFont toQ(const Font& f) {
-    QFont font;
-    // "MS Sans Serif" is not on Linux desktops; a condensed sans-serif keeps its narrow
-    // width, so captions fit the boxes they were designed for.
-    font.setFamilies({toQ(f.family), QStringLiteral("DejaVu Sans Condensed"),
-                      QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
-    font.setPointSizeF(f.points);
-    font.setBold(f.bold);
-    return font;
 }
 
 }  // namespace tovrin::ui

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <functional>
-
-class QTimer;
+#include <memory>
 
 namespace tovrin::ui {
 
 class Form;
+struct Native;
 
 class Timer {
 public:
@@ -23,10 +23,16 @@ public:
 
     std::function<void()> onTimer;
 
-    QTimer* qtTimer() const { return timer_; }
+    // The toolkit's timer; like Control::widget, for the implementation and for tests.
+    template <class N = Native>
+    auto nativeTimer() const {
+        return N::timer(*this);
+    }
 
 private:
-    QTimer* timer_;
+    struct Impl;
+    friend struct Native;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace tovrin::ui

@@ -9,6 +9,7 @@
 
 #include "add_game/form4.h"
 #include "tests/support/form1_harness.h"
+#include "ui/qt/native.h"
 #include "video_config/form5.h"
 
 using namespace tovrin;

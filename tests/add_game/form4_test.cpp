@@ -14,6 +14,7 @@
 #include "tests/support/form1_harness.h"
 #include "tests/support/mouse_input.h"
 #include "tests/support/stand_in_form.h"
+#include "ui/qt/native.h"
 
 using namespace tovrin;
 using ui::FormId;
@@ -273,7 +274,7 @@ private slots:
         testing::writeFile(h.catalogue(),
                            "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=Tekken 3\n");
         Form1& first = h.start();
-        first.m_ajout.qtAction()->trigger();
+        first.m_ajout.nativeEntry()->trigger();
         QVERIFY(!h.forms.IsLoaded(FormId::Form1));
         auto* form = h.forms.Get<Form4>(FormId::Form4);
         QVERIFY(form && form->Visible());
@@ -297,7 +298,7 @@ private slots:
     void hiddenFormComesBackAsItWasLeft() {
         Harness h;
         testing::writeFile(h.catalogue(), "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=1\n");
-        h.start().m_ajout.qtAction()->trigger();
+        h.start().m_ajout.nativeEntry()->trigger();
         auto* form = h.forms.Get<Form4>(FormId::Form4);
         QVERIFY(WriteIni("nombre_de_jeux", "nbr", "", h.catalogue()));
         fill(*form, "/cd/a.bin", "", "A");
@@ -309,7 +310,7 @@ private slots:
         h.forms.Unload(FormId::Form2);  // the wizard closes: the main window comes back
         Form1* main = h.forms.Get<Form1>(FormId::Form1);
         QVERIFY(main && main->Visible());
-        main->m_ajout.qtAction()->trigger();
+        main->m_ajout.nativeEntry()->trigger();
         QCOMPARE(h.forms.Get<Form4>(FormId::Form4), form);
         QVERIFY(form->Visible());
         QCOMPARE(form->Text3.Text(), std::string("A"));

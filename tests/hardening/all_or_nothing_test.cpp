@@ -16,6 +16,7 @@
 #include "tests/support/list_input.h"
 #include "tests/support/mouse_input.h"
 #include "tests/support/scripted_search.h"
+#include "ui/qt/native.h"
 
 using namespace tovrin;
 using testing::readFile;
@@ -58,10 +59,10 @@ Store editPanel(App& app, bool refused) {
     Form1& form = app.start();
     testing::mouse(testing::viewport(form.List1), testing::Gesture::Click, Qt::RightButton, {},
                    testing::rowCentre(form.List1, 1));
-    if (!QTest::qWaitFor([&form] { return form.m_jeux.qtMenu()->isVisible(); }))
+    if (!QTest::qWaitFor([&form] { return form.m_jeux.nativeMenu()->isVisible(); }))
         qFatal("the game menu did not open");
-    form.m_modifier.qtAction()->trigger();
-    form.m_jeux.qtMenu()->hide();
+    form.m_modifier.nativeEntry()->trigger();
+    form.m_jeux.nativeMenu()->hide();
     form.Text3.setText("Ape Escape (FR)");
     app.dialogs.fileAnswers = {refused ? "/shots/ape\nescape.jpg" : "/shots/ape.jpg"};
     click(form.Command5);

@@ -15,6 +15,7 @@
 #include "platform/process_starter.h"
 #include "tests/support/form1_harness.h"
 #include "tests/support/list_input.h"
+#include "ui/qt/native.h"
 
 using namespace tovrin;
 using namespace std::string_literals;

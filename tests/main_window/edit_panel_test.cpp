@@ -17,6 +17,7 @@
 #include "tests/support/form1_harness.h"
 #include "tests/support/list_input.h"
 #include "tests/support/mouse_input.h"
+#include "ui/qt/native.h"
 
 using namespace tovrin;
 using testing::Gesture;
@@ -45,9 +46,9 @@ std::vector<ui::Control*> panelControls(Form1& f) {
 void openPanelOn(Form1& form, int row) {
     testing::mouse(testing::viewport(form.List1), Gesture::Click, Qt::RightButton, {},
                    testing::rowCentre(form.List1, row));
-    QTRY_VERIFY(form.m_jeux.qtMenu()->isVisible());
-    form.m_modifier.qtAction()->trigger();
-    form.m_jeux.qtMenu()->hide();
+    QTRY_VERIFY(form.m_jeux.nativeMenu()->isVisible());
+    form.m_modifier.nativeEntry()->trigger();
+    form.m_jeux.nativeMenu()->hide();
 }
 
 // One control of the panel as the window was designed: what it reads, its place in twips,
@@ -264,7 +265,7 @@ private slots:
         testing::Form1Harness h;
         testing::writeFile(h.catalogue(), "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=0\n");
         Form1& form = h.start();
-        form.m_modifier.qtAction()->trigger();
+        form.m_modifier.nativeEntry()->trigger();
         QVERIFY(panelOpen(form));
         QCOMPARE(form.Text1.Text(), std::string("---"));
         QCOMPARE(form.Text2.Text(), std::string("---"));

@@ -18,6 +18,7 @@
 #include "tests/support/form1_harness.h"
 #include "tests/support/list_input.h"
 #include "tests/support/mouse_input.h"
+#include "ui/qt/native.h"
 
 using namespace tovrin;
 using Harness = tovrin::testing::Form1Harness;
@@ -169,17 +170,17 @@ private slots:
             for (QAction* a : menu->actions()) out << (a->isSeparator() ? "-" : a->text());
             return out;
         };
-        QCOMPARE(captions(form.m_menu.qtMenu()),
+        QCOMPARE(captions(form.m_menu.nativeMenu()),
                  (QStringList{"Configuration", "-", "Tips pour les jeux PS1", "-", "A Propos",
                               "Quitter"}));
         QCOMPARE(
-            captions(form.m_config.qtAction()->menu<QMenu*>()),
+            captions(form.m_config.nativeEntry()->menu<QMenu*>()),
             (QStringList{"&Configuration du launcher", "&Configuration video", "&Ajouter un jeu"}));
-        QCOMPARE(captions(form.m_jeux.qtMenu()), QStringList{"Modifier les infos de ce jeu"});
+        QCOMPARE(captions(form.m_jeux.nativeMenu()), QStringList{"Modifier les infos de ce jeu"});
         QVERIFY(form.m_configuration.Enabled());
 
         QTest::mouseClick(form.Command3.widget(), Qt::LeftButton);
-        QTRY_VERIFY(form.m_menu.qtMenu()->isVisible());
+        QTRY_VERIFY(form.m_menu.nativeMenu()->isVisible());
     }
 
     // Real emulator stand-ins: two copies of `sleep` named like the Windows emulator.
@@ -255,11 +256,11 @@ private slots:
         Form1& form = h.start();
         for (auto button : {Qt::LeftButton, Qt::MiddleButton}) {
             QTest::mouseClick(viewport(form.List1), button, {}, rowCentre(form.List1, 1));
-            QVERIFY(!form.m_jeux.qtMenu()->isVisible());
+            QVERIFY(!form.m_jeux.nativeMenu()->isVisible());
         }
         QTest::mouseClick(viewport(form.List1), Qt::RightButton, {}, rowCentre(form.List1, 2));
         QCOMPARE(form.List1.ListIndex(), 2);
-        QTRY_VERIFY(form.m_jeux.qtMenu()->isVisible());
+        QTRY_VERIFY(form.m_jeux.nativeMenu()->isVisible());
     }
 
     void doubleClickAndPreviewClickStartTheSelectedGame() {

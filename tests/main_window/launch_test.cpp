@@ -17,6 +17,7 @@
 #include "platform/process_starter.h"
 #include "platform/registry.h"
 #include "tests/support/form1_harness.h"
+#include "ui/qt/native.h"
 
 using namespace tovrin;
 namespace fs = std::filesystem;

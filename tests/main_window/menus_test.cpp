@@ -16,6 +16,7 @@
 #include "platform/process_starter.h"
 #include "tests/support/form1_harness.h"
 #include "tests/support/stand_in_form.h"
+#include "ui/qt/native.h"
 
 using namespace tovrin;
 namespace fs = std::filesystem;
@@ -123,13 +124,13 @@ private slots:
         // Both are pop-ups: the window has no menu bar to show them on.
         QVERIFY(form.widget()->findChildren<QMenuBar*>().isEmpty());
         if (!e.parent) {
-            QCOMPARE(menu.qtMenu()->title(), caption);
+            QCOMPARE(menu.nativeMenu()->title(), caption);
             QVERIFY(menu.Enabled());
             return;
         }
 
-        QAction* action = menu.qtAction();
-        QMenu* parent = entryNamed(e.parent).menu(form).qtMenu();
+        QAction* action = menu.nativeEntry();
+        QMenu* parent = entryNamed(e.parent).menu(form).nativeMenu();
         const auto siblings = entriesOf(e.parent);
         const auto place = std::find(siblings.begin(), siblings.end(), &e) - siblings.begin();
         QCOMPARE(parent->actions().size(), qsizetype(siblings.size()));
@@ -141,7 +142,7 @@ private slots:
         QCOMPARE(action->text(), caption);
         QCOMPARE(menu.Enabled(), e.enabled);
         // An entry with entries of its own opens them as a submenu.
-        QCOMPARE(action->menu<QMenu*>(), entriesOf(e.name).empty() ? nullptr : menu.qtMenu());
+        QCOMPARE(action->menu<QMenu*>(), entriesOf(e.name).empty() ? nullptr : menu.nativeMenu());
 
         // A screen reader reads the caption without its "&", and offers the access key.
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(parent);
@@ -208,7 +209,7 @@ private slots:
                                                    {"m_ajout", &form.m_ajout},
                                                    {"m_about", &form.m_about},
                                                    {"m_tips", &form.m_tips}};
-        entries.at(entry)->qtAction()->trigger();
+        entries.at(entry)->nativeEntry()->trigger();
 
         QCOMPARE(h.forms.IsLoaded(FormId::Form1), mainLoaded);
         QCOMPARE(h.shown(FormId::Form1), mainShown);
@@ -222,7 +223,7 @@ private slots:
         MenuHarness h;
         Form1& form = h.startWith(kConfigured);
         form.List1.setListIndex(1);
-        form.m_configvideo.qtAction()->trigger();
+        form.m_configvideo.nativeEntry()->trigger();
         h.forms.Unload(FormId::Form5);
         QCOMPARE(h.forms.Get<Form1>(FormId::Form1), &form);
         QVERIFY(form.Visible());
@@ -232,12 +233,12 @@ private slots:
     void quitEndsAtOnceWhateverIsOpen() {
         MenuHarness h;
         Form1& form = h.startWith(kConfigured);
-        form.m_about.qtAction()->trigger();
-        form.m_modifier.qtAction()->trigger();
+        form.m_about.nativeEntry()->trigger();
+        form.m_modifier.nativeEntry()->trigger();
         form.Text3.setText("jamais enregistré");
         const std::string before = testing::readFile(h.catalogue());
         h.log.clear();
-        form.m_quit.qtAction()->trigger();
+        form.m_quit.nativeEntry()->trigger();
         QVERIFY(h.ended);
         QVERIFY(h.dialogs.messages.empty());
         QCOMPARE(testing::readFile(h.catalogue()), before);
@@ -269,7 +270,7 @@ private slots:
         }
         Form1& form = h.startWith(kConfigured);
         h.log.clear();
-        form.m_tips.qtAction()->trigger();
+        form.m_tips.nativeEntry()->trigger();
 
         QCOMPARE(h.log, testing::Log{"start WinHlp32.exe [psx.hlp]"});
         QVERIFY(form.Visible());
@@ -289,7 +290,7 @@ private slots:
     void aboutBoxShowsItsControls() {
         MenuHarness h;
         Form1& form = h.startWith(kConfigured);
-        form.m_about.qtAction()->trigger();
+        form.m_about.nativeEntry()->trigger();
         auto* about = h.forms.Get<frmAbout>(FormId::frmAbout);
         QVERIFY(about && about->Visible());
         QCOMPARE(about->Caption(), std::string("A Propos"));
@@ -334,7 +335,7 @@ private slots:
         QFETCH(QString, how);
         MenuHarness h;
         Form1& form = h.startWith(kConfigured);
-        form.m_about.qtAction()->trigger();
+        form.m_about.nativeEntry()->trigger();
         auto* about = h.forms.Get<frmAbout>(FormId::frmAbout);
         QVERIFY(QTest::qWaitForWindowActive(about->widget()));
         if (how == "OK")
@@ -345,7 +346,7 @@ private slots:
         QVERIFY(h.forms.IsLoaded(FormId::frmAbout));
         QVERIFY(form.Visible());
 
-        form.m_about.qtAction()->trigger();
+        form.m_about.nativeEntry()->trigger();
         QCOMPARE(h.forms.Get<frmAbout>(FormId::frmAbout), about);
         QVERIFY(about->Visible());
     }
@@ -358,7 +359,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form.widget()));
         form.Command3.SetFocus();
         QTest::keyClick(form.Command3.widget(), Qt::Key_Space);
-        QMenu* menu = form.m_menu.qtMenu();
+        QMenu* menu = form.m_menu.nativeMenu();
         QTRY_VERIFY(menu->isVisible());
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY(!menu->isVisible());
@@ -367,9 +368,9 @@ private slots:
         QTest::keyClick(form.Command3.widget(), Qt::Key_Space);
         QTRY_VERIFY(menu->isVisible());
         QTest::keyClick(menu, Qt::Key_Down);
-        QCOMPARE(menu->activeAction(), form.m_config.qtAction());
+        QCOMPARE(menu->activeAction(), form.m_config.nativeEntry());
         QTest::keyClick(menu, Qt::Key_Right);
-        QMenu* sub = form.m_config.qtAction()->menu<QMenu*>();
+        QMenu* sub = form.m_config.nativeEntry()->menu<QMenu*>();
         QTRY_VERIFY(sub->isVisible());
         QTest::keyClick(sub, Qt::Key_A);
         QTRY_VERIFY(h.shown(FormId::Form4));
@@ -384,7 +385,7 @@ private slots:
         form.List1.SetFocus();
         QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
         QApplication::sendEvent(form.List1.widget(), &menuKey);
-        QMenu* menu = form.m_jeux.qtMenu();
+        QMenu* menu = form.m_jeux.nativeMenu();
         QTRY_VERIFY(menu->isVisible());
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "tests/support/form1_harness.h"
+#include "ui/qt/native.h"
 
 using namespace tovrin;
 

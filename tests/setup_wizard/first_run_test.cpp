@@ -8,6 +8,7 @@
 
 #include "catalogue/module1.h"
 #include "tests/support/form1_harness.h"
+#include "ui/qt/native.h"
 
 using namespace tovrin;
 using Message = ui::ScriptedDialogs::Message;

@@ -16,6 +16,7 @@
 #include "tests/support/control_table.h"
 #include "tests/support/form1_harness.h"
 #include "tests/support/scripted_search.h"
+#include "ui/qt/native.h"
 
 using namespace tovrin;
 using Message = ui::ScriptedDialogs::Message;

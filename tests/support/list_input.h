@@ -5,6 +5,7 @@
 #include <QListView>
 
 #include "ui/list_box.h"
+#include "ui/qt/native.h"
 
 namespace tovrin::testing {
 

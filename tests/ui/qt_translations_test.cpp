@@ -1,6 +1,6 @@
 // Qt's own dialogs must read in French once the program has set itself up.
 
-#include "ui/qt_translations.h"
+#include "ui/qt/translations.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

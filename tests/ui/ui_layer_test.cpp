@@ -28,7 +28,8 @@
 #include "ui/list_box.h"
 #include "ui/menu.h"
 #include "ui/picture.h"
-#include "ui/qt_dialogs.h"
+#include "ui/qt/dialogs.h"
+#include "ui/qt/native.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/text_box.h"
 #include "ui/timer.h"
@@ -451,9 +452,9 @@ private slots:
         int chosen = 0;
         quit.onClick = [&] { ++chosen; };
 
-        QCOMPARE(top.qtMenu()->actions().size(), 3);
-        QVERIFY(top.qtMenu()->actions()[1]->isSeparator());
-        QMenu* sub = config.qtAction()->menu<QMenu*>();
+        QCOMPARE(top.nativeMenu()->actions().size(), 3);
+        QVERIFY(top.nativeMenu()->actions()[1]->isSeparator());
+        QMenu* sub = config.nativeEntry()->menu<QMenu*>();
         QVERIFY(sub);
         QCOMPARE(sub->actions().size(), 2);
         QCOMPARE(sub->actions()[0]->text(), QString("&Premier"));
@@ -461,8 +462,8 @@ private slots:
         QVERIFY(!second.Enabled());
 
         form.PopupMenu(top);
-        QTRY_VERIFY(top.qtMenu()->isVisible());
-        quit.qtAction()->trigger();
+        QTRY_VERIFY(top.nativeMenu()->isVisible());
+        quit.nativeEntry()->trigger();
         QCOMPARE(chosen, 1);
     }
 
@@ -475,11 +476,11 @@ private slots:
         QTRY_VERIFY(ticks >= 2);
         timer.setEnabled(false);
         QVERIFY(!timer.Enabled());
-        QVERIFY(!timer.qtTimer()->isActive());
+        QVERIFY(!timer.nativeTimer()->isActive());
         const int stopped = ticks;
         // Started now and three periods long, this goes off after any tick still to come.
         bool later = false;
-        QTimer::singleShot(60, timer.qtTimer(), [&] { later = true; });
+        QTimer::singleShot(60, timer.nativeTimer(), [&] { later = true; });
         QTRY_VERIFY_WITH_TIMEOUT(later, 20000);
         QCOMPARE(ticks, stopped);
     }

@@ -16,6 +16,7 @@
 #include "platform/process_runner.h"
 #include "tests/support/list_input.h"
 #include "tests/video_config/form5_harness.h"
+#include "ui/qt/native.h"
 
 using namespace tovrin;
 using tovrin::testing::Form5Harness;

@@ -18,6 +18,7 @@
 #include "platform/registry.h"
 #include "tests/support/list_input.h"
 #include "tests/video_config/form5_harness.h"
+#include "ui/qt/native.h"
 
 using namespace tovrin;
 namespace fs = std::filesystem;

@@ -8,7 +8,8 @@
 
 #include "ui/control.h"
 #include "ui/menu.h"
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
+#include "ui/qt/native.h"
 #include "ui/twips.h"
 
 namespace tovrin::ui {
@@ -43,14 +44,15 @@ private:
     Form& form_;
 };
 
-Form::Form(FormManager& forms, FormId id) : forms_(forms), id_(id), window_(new FormWindow(*this)) {
-    window_->setAttribute(Qt::WA_QuitOnClose, false);
-    window_->setFont(toQ(Font{}));
+Form::Form(FormManager& forms, FormId id)
+    : forms_(forms), id_(id), impl_(std::make_unique<Impl>(Impl{new FormWindow(*this)})) {
+    widget()->setAttribute(Qt::WA_QuitOnClose, false);
+    widget()->setFont(toQ(Font{}));
     setCaption("");
 }
 
 Form::~Form() {
-    delete window_;
+    delete widget();
 }
 
 void Form::Show() {
@@ -63,7 +65,17 @@ void Form::Show() {
 
 void Form::Hide() {
     if (loading_) hiddenWhileLoading_ = true;
-    window_->hide();
+    hideWindow();
+}
+
+void Form::showWindow() {
+    widget()->show();
+    widget()->raise();
+    widget()->activateWindow();
+}
+
+void Form::hideWindow() {
+    widget()->hide();
 }
 
 void Form::Unload() {
@@ -71,7 +83,7 @@ void Form::Unload() {
 }
 
 bool Form::Visible() const {
-    return window_->isVisible();
+    return widget()->isVisible();
 }
 
 std::string Form::Caption() const {
@@ -80,17 +92,17 @@ std::string Form::Caption() const {
 void Form::setCaption(const std::string& caption) {
     caption_ = caption;
     // Qt puts the program's name in a title bar left empty; a blank keeps it empty.
-    window_->setWindowTitle(caption.empty() ? QStringLiteral(" ") : toQ(caption));
+    widget()->setWindowTitle(caption.empty() ? QStringLiteral(" ") : toQ(caption));
 }
 
 void Form::setClientSize(int widthTwips, int heightTwips) {
-    window_->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+    widget()->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
     // A control placed before the window had its size learns now whether it lies in it.
     for (Control* c : controls_) c->Move(c->Left(), c->Top(), c->Width(), c->Height());
 }
 
 int Form::frameTwips() const {
-    const int frame = pixelsToTwips(window_->frameGeometry().height() - window_->height());
+    const int frame = pixelsToTwips(widget()->frameGeometry().height() - widget()->height());
     return frame > 0 ? frame : kDefaultFrameTwips;
 }
 
@@ -98,7 +110,7 @@ void Form::setHeight(int outerTwips) {
     outerHeight_ = outerTwips;
     fittedFrameTwips_ = frameTwips();
     const int clientTwips = outerTwips - fittedFrameTwips_;
-    window_->setFixedHeight(std::max(0, twipsToPixels(clientTwips)));
+    widget()->setFixedHeight(std::max(0, twipsToPixels(clientTwips)));
     // Whatever starts below the new bottom edge is out of view, and out of reach.
     for (Control* c : controls_) c->setCutOff(c->Top() >= clientTwips);
 }
@@ -111,34 +123,34 @@ int Form::Height() const {
     // The frame is only known once the window manager has framed the window; the height
     // asked for is the one that counts.
     if (outerHeight_ > 0) return outerHeight_;
-    return pixelsToTwips(window_->height()) + frameTwips();
+    return pixelsToTwips(widget()->height()) + frameTwips();
 }
 
 int Form::ScaleHeight() const {
-    return pixelsToTwips(window_->height());
+    return pixelsToTwips(widget()->height());
 }
 
 void Form::setBackColor(Color c) {
-    QPalette p = window_->palette();
+    QPalette p = widget()->palette();
     p.setColor(QPalette::Window, toQ(c));
-    window_->setPalette(p);
-    window_->setAutoFillBackground(true);
+    widget()->setPalette(p);
+    widget()->setAutoFillBackground(true);
 }
 
 void Form::setIcon(const std::string& path) {
-    window_->setWindowIcon(QIcon(toQ(path)));
+    widget()->setWindowIcon(QIcon(toQ(path)));
 }
 
 void Form::PopupMenu(Menu& menu) {
     QPoint at = QCursor::pos();
     // Opened from the keyboard while the pointer rests elsewhere, the menu comes up by
     // the control that has the focus rather than far from where the user is looking.
-    QWidget* focus = window_->focusWidget();
-    if (!window_->frameGeometry().contains(at) && focus) {
+    QWidget* focus = widget()->focusWidget();
+    if (!widget()->frameGeometry().contains(at) && focus) {
         const QRect place = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         at = focus->mapToGlobal(place.isValid() ? place.bottomLeft() : QPoint(0, focus->height()));
     }
-    menu.qtMenu()->popup(at);
+    menu.nativeMenu()->popup(at);
 }
 
 void Form::setTabOrder(std::initializer_list<Control*> controls) {

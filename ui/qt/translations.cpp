@@ -1,4 +1,4 @@
-#include "ui/qt_translations.h"
+#include "ui/qt/translations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
 
 namespace tovrin::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/qt_dialogs.h"
+#include "ui/qt/dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
 
 namespace tovrin::ui {
 

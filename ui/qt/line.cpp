@@ -3,9 +3,12 @@
 #include <QFrame>
 #include <algorithm>
 
+#include "ui/qt/native.h"
+
 namespace tovrin::ui {
 
-Line::Line(Form& owner, int x1, int y1, int x2, int y2, Color color) : Control(owner, new QFrame) {
+Line::Line(Form& owner, int x1, int y1, int x2, int y2, Color color)
+    : Control(owner, Impl{new QFrame}) {
     auto* frame = static_cast<QFrame*>(widget());
     frame->setFrameShape(QFrame::NoFrame);
     setTabStop(false);

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
+#include "ui/qt/native.h"
 #include "ui/twips.h"
 
 namespace tovrin::ui {
@@ -188,7 +189,7 @@ private:
 
 }  // namespace
 
-ListBox::ListBox(Form& owner) : Control(owner, new SingleListView) {
+ListBox::ListBox(Form& owner) : Control(owner, Impl{new SingleListView}) {
     auto* l = list(widget());
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->setUniformItemSizes(true);

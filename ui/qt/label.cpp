@@ -5,7 +5,8 @@
 #include <QLabel>
 #include <optional>
 
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
+#include "ui/qt/native.h"
 
 namespace tovrin::ui {
 
@@ -15,10 +16,12 @@ QLabel* label(QWidget* w) {
     return static_cast<QLabel*>(w);
 }
 
+}  // namespace
+
 // The captions were laid out for "MS Sans Serif"; this desktop's fonts run wider, and a
 // caption that wraps out of its box would lose its last words. Such a caption is drawn
 // a little smaller, never below a readable size, so all of it stays in view.
-class CaptionFit : public QObject {
+class Label::CaptionFit : public QObject {
 public:
     explicit CaptionFit(QLabel* label) : QObject(label), label_(label) {
         label->installEventFilter(this);
@@ -67,9 +70,7 @@ private:
     bool pending_ = false;
 };
 
-}  // namespace
-
-Label::Label(Form& owner, const std::string& caption) : Control(owner, new QLabel) {
+Label::Label(Form& owner, const std::string& caption) : Control(owner, Impl{new QLabel}) {
     auto* l = label(widget());
     l->setText(toQ(caption));
     l->setTextFormat(Qt::PlainText);
@@ -84,7 +85,7 @@ std::string Label::Caption() const {
 }
 void Label::setCaption(const std::string& caption) {
     label(widget())->setText(toQ(caption));
-    static_cast<CaptionFit*>(fit_)->fitLater();
+    fit_->fitLater();
 }
 void Label::setTransparent(bool transparent) {
     widget()->setAutoFillBackground(!transparent);

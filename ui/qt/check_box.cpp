@@ -2,8 +2,9 @@
 
 #include <QCheckBox>
 
-#include "ui/click_order.h"
-#include "ui/qt_util.h"
+#include "ui/qt/click_filter.h"
+#include "ui/qt/convert.h"
+#include "ui/qt/native.h"
 
 namespace tovrin::ui {
 
@@ -13,11 +14,11 @@ QCheckBox* box(QWidget* w) {
 }
 }  // namespace
 
-CheckBox::CheckBox(Form& owner, const std::string& caption) : Control(owner, new QCheckBox) {
+CheckBox::CheckBox(Form& owner, const std::string& caption) : Control(owner, Impl{new QCheckBox}) {
     box(widget())->setText(toQ(caption));
     // Narrow boxes were designed around a tighter gap between tick and caption.
     box(widget())->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
-    new ClickOrder(box(widget()));
+    new ClickFilter(box(widget()));
     QObject::connect(box(widget()), &QCheckBox::clicked, widget(), [this] {
         if (onClick) onClick();
     });

@@ -2,7 +2,8 @@
 
 #include <QComboBox>
 
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
+#include "ui/qt/native.h"
 
 namespace tovrin::ui {
 
@@ -12,7 +13,7 @@ QComboBox* combo(QWidget* w) {
 }
 }  // namespace
 
-ComboBox::ComboBox(Form& owner) : Control(owner, new QComboBox) {
+ComboBox::ComboBox(Form& owner) : Control(owner, Impl{new QComboBox}) {
     auto* c = combo(widget());
     c->setEditable(false);
     QObject::connect(c, &QComboBox::activated, c, [this] {

@@ -5,8 +5,9 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "ui/click_order.h"
-#include "ui/qt_util.h"
+#include "ui/qt/click_filter.h"
+#include "ui/qt/convert.h"
+#include "ui/qt/native.h"
 
 namespace tovrin::ui {
 
@@ -29,11 +30,11 @@ QImage readAt(const QString& path, QSize size, qreal ratio) {
 
 }  // namespace
 
-Picture::Picture(Form& owner) : Control(owner, new QLabel) {
+Picture::Picture(Form& owner) : Control(owner, Impl{new QLabel}) {
     auto* l = label(widget());
     l->setScaledContents(true);
     l->setFocusPolicy(Qt::NoFocus);
-    new ClickOrder(l, onClick, onDblClick);
+    new ClickFilter(l, onClick, onDblClick);
 }
 
 bool Picture::LoadPicture(const std::string& path) {

@@ -3,8 +3,9 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "ui/click_order.h"
-#include "ui/qt_util.h"
+#include "ui/qt/click_filter.h"
+#include "ui/qt/convert.h"
+#include "ui/qt/native.h"
 
 namespace tovrin::ui {
 
@@ -25,11 +26,11 @@ void addShortcut(QPushButton* b, QList<QKeySequence> keys) {
 }  // namespace
 
 CommandButton::CommandButton(Form& owner, const std::string& caption)
-    : Control(owner, new QPushButton) {
+    : Control(owner, Impl{new QPushButton}) {
     auto* b = button(widget());
     b->setText(toQ(caption));
     b->setAutoDefault(false);
-    new ClickOrder(b);
+    new ClickFilter(b);
     QObject::connect(b, &QPushButton::clicked, b, [this] {
         if (onClick) onClick();
     });

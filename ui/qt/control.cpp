@@ -7,7 +7,8 @@
 #include <QWidget>
 
 #include "ui/form.h"
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
+#include "ui/qt/native.h"
 #include "ui/twips.h"
 
 namespace tovrin::ui {
@@ -38,14 +39,14 @@ QAccessibleInterface* decorationFactory(const QString&, QObject* object) {
 
 }  // namespace
 
-Control::Control(Form& owner, QWidget* widget) : widget_(widget) {
-    widget_->setParent(owner.widget());
-    widget_->show();
+Control::Control(Form& owner, Impl impl) : impl_(std::make_unique<Impl>(impl)) {
+    widget()->setParent(owner.widget());
+    widget()->show();
     owner.controls_.push_back(this);
 }
 
 Control::~Control() {
-    delete widget_;
+    delete widget();
 }
 
 void Control::Move(int left, int top, int width, int height) {
@@ -53,10 +54,10 @@ void Control::Move(int left, int top, int width, int height) {
     top_ = top;
     width_ = width;
     height_ = height;
-    widget_->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                         twipsToPixels(height));
-    const QWidget* window = widget_->parentWidget();
-    beyondRightEdge_ = window && widget_->x() >= window->width();
+    widget()->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                          twipsToPixels(height));
+    const QWidget* window = widget()->parentWidget();
+    beyondRightEdge_ = window && widget()->x() >= window->width();
     applyVisibility();
 }
 
@@ -85,42 +86,42 @@ void Control::setCutOff(bool cutOff) {
     applyVisibility();
 }
 void Control::applyVisibility() {
-    widget_->setVisible(visible_ && !cutOff_ && !beyondRightEdge_);
+    widget()->setVisible(visible_ && !cutOff_ && !beyondRightEdge_);
 }
 bool Control::Enabled() const {
-    return widget_->isEnabled();
+    return widget()->isEnabled();
 }
 void Control::setEnabled(bool enabled) {
-    widget_->setEnabled(enabled);
+    widget()->setEnabled(enabled);
 }
 
 void Control::setForeColor(Color c) {
-    QPalette p = widget_->palette();
+    QPalette p = widget()->palette();
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(role, toQ(c));
-    widget_->setPalette(p);
+    widget()->setPalette(p);
 }
 
 void Control::setBackColor(Color c) {
-    QPalette p = widget_->palette();
+    QPalette p = widget()->palette();
     p.setColor(QPalette::Window, toQ(c));
     p.setColor(QPalette::Button, toQ(c));
     // A check box draws its tick box in the base colour: that one stays light.
-    if (!qobject_cast<QCheckBox*>(widget_)) p.setColor(QPalette::Base, toQ(c));
-    widget_->setPalette(p);
-    widget_->setAutoFillBackground(true);
+    if (!qobject_cast<QCheckBox*>(widget())) p.setColor(QPalette::Base, toQ(c));
+    widget()->setPalette(p);
+    widget()->setAutoFillBackground(true);
 }
 
 void Control::setFont(const Font& f) {
-    widget_->setFont(toQ(f));
+    widget()->setFont(toQ(f));
 }
 
 void Control::setTabStop(bool stop) {
-    widget_->setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
+    widget()->setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void Control::setAccessibleName(const std::string& name) {
-    widget_->setAccessibleName(toQ(name));
+    widget()->setAccessibleName(toQ(name));
 }
 
 void Control::setDecorative() {
@@ -129,16 +130,16 @@ void Control::setDecorative() {
         return true;
     }();
     (void)installed;
-    widget_->setProperty(kDecorativeProperty, true);
-    widget_->setFocusPolicy(Qt::NoFocus);
+    widget()->setProperty(kDecorativeProperty, true);
+    widget()->setFocusPolicy(Qt::NoFocus);
     // Qt made the label's reader interface while building it; drop it so the next
     // question goes through the factory above.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget_))
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget()))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void Control::SetFocus() {
-    widget_->setFocus(Qt::OtherFocusReason);
+    widget()->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace tovrin::ui

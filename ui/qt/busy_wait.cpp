@@ -10,7 +10,7 @@
 #include <exception>
 #include <thread>
 
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
 
 namespace tovrin::ui {
 

@@ -3,7 +3,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "ui/qt_util.h"
+#include "ui/qt/convert.h"
+#include "ui/qt/native.h"
 
 namespace tovrin::ui {
 
@@ -21,7 +22,8 @@ QWidget* makeEditor(TextBox::Lines lines) {
 }
 }  // namespace
 
-TextBox::TextBox(Form& owner, Lines lines) : Control(owner, makeEditor(lines)), lines_(lines) {
+TextBox::TextBox(Form& owner, Lines lines)
+    : Control(owner, Impl{makeEditor(lines)}), lines_(lines) {
     auto changed = [this] {
         if (onChange) onChange();
     };
