@@ -1,6 +1,6 @@
 #include "catalogue/text_encoding.h"
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace tovrin::text {
 namespace {

@@ -5,10 +5,10 @@
 #include "catalogue/catalogue_layout.h"
 #include "catalogue/module1.h"
 #include "emulator/commands.h"
-#include "platform/process_killer.h"
-#include "platform/process_starter.h"
-#include "platform/registry.h"
-#include "platform/sleeper.h"
+#include "platform/processes/process_killer.h"
+#include "platform/processes/process_starter.h"
+#include "platform/processes/sleeper.h"
+#include "platform/registry/registry_store.h"
 
 namespace tovrin {
 

@@ -7,7 +7,7 @@
 #include "catalogue/module1.h"
 #include "emulator/wine_tools.h"
 #include "main_window/form1.h"
-#include "platform/process_starter.h"
+#include "platform/processes/process_starter.h"
 #include "ui/busy_wait.h"
 
 namespace tovrin {

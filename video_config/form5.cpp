@@ -8,8 +8,8 @@
 #include "catalogue/module1.h"
 #include "emulator/commands.h"
 #include "emulator/plugin_table.h"
-#include "platform/plugin_loader.h"
-#include "platform/process_runner.h"
+#include "platform/plugins/plugin_loader.h"
+#include "platform/processes/process_runner.h"
 #include "ui/busy_wait.h"
 
 namespace tovrin {

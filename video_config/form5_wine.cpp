@@ -6,8 +6,8 @@
 #include "catalogue/module1.h"
 #include "emulator/plugin_table.h"
 #include "emulator/wine_tools.h"
-#include "platform/plugin_loader.h"
-#include "platform/process_runner.h"
+#include "platform/plugins/plugin_loader.h"
+#include "platform/processes/process_runner.h"
 #include "ui/busy_wait.h"
 #include "video_config/form5.h"
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/process_starter.h"
-#include "platform/registry.h"
-#include "platform/sleeper.h"
+#include "platform/processes/process_starter.h"
+#include "platform/processes/sleeper.h"
+#include "platform/registry/registry_store.h"
 #include "tests/support/form1_harness.h"
 
 using namespace tovrin;

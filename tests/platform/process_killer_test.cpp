@@ -1,4 +1,4 @@
-#include "platform/process_killer.h"
+#include "platform/processes/process_killer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/registry/registry_store.h"
 #include "test_support.h"
 
 namespace tovrin::platform {
