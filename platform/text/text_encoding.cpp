@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace tovrin::platform::text {
+namespace tovrin::text {
 
 namespace {
 
@@ -81,6 +81,13 @@ constexpr std::array<char16_t, 32> kWindows1252High{
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool isAscii(std::string_view bytes) {
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
 
 char32_t upper(char32_t cp) {
     if ((cp >= 'a' && cp <= 'z') || (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7)) {
@@ -168,6 +175,16 @@ bool isWellFormedUtf16(std::u16string_view utf16) {
     return true;
 }
 
+std::string fromUtf16Le(std::string_view bytes, bool& wellFormed) {
+    const std::u16string units = fromUtf16LeBytes(bytes);
+    wellFormed = bytes.size() % 2 == 0 && isWellFormedUtf16(units);
+    return utf16ToUtf8(units);
+}
+
+std::string toUtf16Le(std::string_view utf8) {
+    return toUtf16LeBytes(utf8ToUtf16(utf8));
+}
+
 std::string windows1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
@@ -176,6 +193,11 @@ std::string windows1252ToUtf8(std::string_view bytes) {
         appendUtf8(out, b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char32_t(b));
     }
     return out;
+}
+
+std::string toUtf8(std::string_view bytes) {
+    if (isAscii(bytes) || isValidUtf8(bytes)) return std::string(bytes);
+    return windows1252ToUtf8(bytes);
 }
 
 std::string foldCase(std::string_view utf8) {
@@ -191,4 +213,20 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return foldCase(a) == foldCase(b);
 }
 
-}  // namespace tovrin::platform::text
+void asciiLowerInPlace(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace tovrin::text
