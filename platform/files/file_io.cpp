@@ -13,10 +13,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <ctime>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace tovrin::platform::fileio {
@@ -33,6 +33,19 @@ void setError(std::string* error, const std::string& message) {
 
 std::string describe(const std::string& what, const fs::path& file, int errorNumber) {
     return what + " " + file.string() + " : " + std::strerror(errorNumber);
+}
+
+std::int64_t nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+FileIdentity identityFromStat(const struct stat& info) {
+    return {true,
+            static_cast<std::uint64_t>(info.st_dev),
+            static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size),
+            nanoseconds(info.st_mtim),
+            nanoseconds(info.st_ctim)};
 }
 
 bool writeAllAt(int fd, std::string_view bytes, off_t offset) {
@@ -190,7 +203,7 @@ WriteResult rewriteInPlace(const fs::path& file, std::string_view bytes) {
         return restore(errno);
     }
     if (!fd.close()) return {errno};
-    return {0, info.st_ino, true};
+    return {0, static_cast<std::uint64_t>(info.st_ino), true};
 }
 
 // A new content ready beside its file: written and on the disk, waiting for
@@ -200,7 +213,7 @@ struct Prepared {
     fs::path file;
     std::string temporary;
     bool inPlace = false;
-    ino_t inode = 0;
+    std::uint64_t inode = 0;
 };
 
 int prepare(const fs::path& file, std::string_view bytes, Prepared& out) {
@@ -235,7 +248,7 @@ int prepare(const fs::path& file, std::string_view bytes, Prepared& out) {
         return failure;
     }
     out.temporary = std::move(temporaryPath);
-    out.inode = written.st_ino;
+    out.inode = static_cast<std::uint64_t>(written.st_ino);
     return 0;
 }
 
@@ -249,18 +262,61 @@ WriteResult commit(Prepared& prepared, std::string_view bytes) {
 
 }  // namespace
 
+FileIdentity identityOf(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return {};
+    return identityFromStat(info);
+}
+
+FileContents readWholeFile(const fs::path& file) {
+    FileContents contents;
+    // O_NONBLOCK: a pipe put where a file should be must not hold the program up.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        contents.error = errno;
+        contents.status = contents.error == ENOENT || contents.error == ENOTDIR
+                              ? ReadStatus::kMissing
+                              : ReadStatus::kUnreadable;
+        if (contents.status == ReadStatus::kUnreadable) contents.identity = identityOf(file);
+        return contents;
+    }
+    struct stat info {};
+    contents.status = ReadStatus::kUnreadable;
+    if (::fstat(fd, &info) != 0) {
+        contents.error = errno;
+    } else {
+        contents.identity = identityFromStat(info);
+        if (!S_ISREG(info.st_mode)) {
+            contents.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        } else {
+            contents.bytes.resize(static_cast<std::size_t>(info.st_size));
+            std::size_t filled = 0;
+            // The size is only a hint: read until the end, however far it is.
+            for (;;) {
+                if (filled == contents.bytes.size()) contents.bytes.resize(filled + 4096);
+                const ssize_t got =
+                    ::read(fd, contents.bytes.data() + filled, contents.bytes.size() - filled);
+                if (got < 0 && errno == EINTR) continue;
+                if (got < 0) contents.error = errno;
+                if (got <= 0) break;
+                filled += static_cast<std::size_t>(got);
+            }
+            contents.bytes.resize(filled);
+            if (contents.error == 0) contents.status = ReadStatus::kRead;
+        }
+    }
+    ::close(fd);
+    if (contents.status != ReadStatus::kRead) contents.bytes.clear();
+    return contents;
+}
+
 std::optional<std::string> readWholeFile(const fs::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        setError(error, describe("Impossible de lire le fichier", file, errno));
+    FileContents contents = readWholeFile(file);
+    if (contents.status != ReadStatus::kRead) {
+        setError(error, describe("Impossible de lire le fichier", file, contents.error));
         return std::nullopt;
     }
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) {
-        setError(error, describe("Impossible de lire le fichier", file, errno));
-        return std::nullopt;
-    }
-    return bytes;
+    return std::move(contents.bytes);
 }
 
 fs::path folderOf(const fs::path& file) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -14,7 +13,37 @@
 // handled once and the same way everywhere.
 namespace tovrin::platform::fileio {
 
-// The whole file, or nullopt with a French reason in *error.
+// What stat() says about a file: while it stays the same, so does the content
+// read from it (the catalogue store guards the one exception, an edit in the
+// same clock tick, itself). ctime joins the usual four because nobody can set
+// it back, unlike mtime. Fixed widths: a 32-bit Windows has 32-bit sizes and
+// 16-bit inode numbers in its stat().
+struct FileIdentity {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// A file that cannot be stat()ed is taken as missing.
+FileIdentity identityOf(const std::filesystem::path& file);
+
+enum class ReadStatus { kMissing, kRead, kUnreadable };
+struct FileContents {
+    ReadStatus status = ReadStatus::kMissing;
+    std::string bytes;
+    FileIdentity identity;  // of the very file the bytes came from
+    int error = 0;          // errno of the failure when not read
+};
+
+// The whole of a regular file. Anything else (a folder, a pipe, a device) is
+// unreadable, and never waited on.
+FileContents readWholeFile(const std::filesystem::path& file);
+
+// The same, as the bytes, or nullopt with a French reason in *error.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::string* error);
 
 // The folder a path names its file in ("." for a bare name).
@@ -50,8 +79,8 @@ private:
 };
 
 struct WriteResult {
-    int error = 0;    // errno of the failure; 0 once the bytes are stored
-    ino_t inode = 0;  // of the file that now holds the bytes
+    int error = 0;            // errno of the failure; 0 once the bytes are stored
+    std::uint64_t inode = 0;  // of the file that now holds the bytes
     bool inPlace = false;
     bool ok() const { return error == 0; }
 };
