@@ -5,22 +5,20 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/files/file_io.h"
 
 namespace tovrin::platform::proc {
 
 namespace {
 
+// A process that ends between the opening of one of its files and the reading
+// fails the read (ESRCH): it is then passed over, as one that ended before.
 std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return fileio::readWholeFile(path, nullptr);
 }
 
 std::optional<pid_t> pidFromName(const char* name) {
