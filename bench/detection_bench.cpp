@@ -14,7 +14,8 @@
 #include <fstream>
 
 #include "catalogue/catalogue_layout.h"
-#include "platform/file_search.h"
+#include "platform/files/folder_walk.h"
+#include "setup_wizard/file_search.h"
 #include "tests/support/form1_harness.h"
 #include "tests/support/scripted_search.h"
 

@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "emulator/wine_tools.h"
-#include "platform/process_runner.h"
-#include "platform/process_starter.h"
-#include "platform/reg_text.h"
+#include "platform/processes/process_runner.h"
+#include "platform/processes/process_starter.h"
+#include "platform/registry/reg_text_writer.h"
 
 namespace {
 

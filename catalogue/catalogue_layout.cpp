@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "catalogue/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace tovrin::layout {
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "catalogue/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace tovrin::ini {
 namespace {

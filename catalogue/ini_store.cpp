@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/file_io.h"
+#include "platform/files/file_io.h"
 
 namespace tovrin::ini {
 namespace {

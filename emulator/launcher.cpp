@@ -11,9 +11,9 @@
 #include "emulator/plugin_table.h"
 #include "emulator/wine_launcher.h"
 #include "emulator/wine_tools.h"
-#include "platform/plugin_loader.h"
-#include "platform/process_runner.h"
-#include "platform/process_starter.h"
+#include "platform/plugins/plugin_loader.h"
+#include "platform/processes/process_runner.h"
+#include "platform/processes/process_starter.h"
 
 namespace tovrin::emulator {
 

@@ -6,9 +6,9 @@
 
 #include "emulator/commands.h"
 #include "emulator/plugin_table.h"
-#include "platform/plugin_loader.h"
-#include "platform/process_runner.h"
-#include "platform/registry.h"
+#include "platform/plugins/plugin_loader.h"
+#include "platform/processes/process_runner.h"
+#include "platform/registry/registry_store.h"
 
 namespace tovrin::emulator {
 

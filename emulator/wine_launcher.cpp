@@ -1,8 +1,8 @@
 #include "emulator/wine_launcher.h"
 
 #include "emulator/plugin_table.h"
-#include "platform/plugin_loader.h"
-#include "platform/process_runner.h"
+#include "platform/plugins/plugin_loader.h"
+#include "platform/processes/process_runner.h"
 
 namespace tovrin::emulator {
 

@@ -7,9 +7,10 @@
 
 #include "emulator/gpu_config_codes.h"
 #include "emulator/plugin_table.h"
-#include "platform/file_io.h"
-#include "platform/reg_text.h"
-#include "platform/wine.h"
+#include "platform/files/file_io.h"
+#include "platform/registry/reg_text_reader.h"
+#include "platform/registry/reg_text_writer.h"
+#include "platform/wine/wine.h"
 
 namespace tovrin::emulator::wine {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "emulator/commands.h"
-#include "platform/plugin_loader.h"
-#include "platform/process_runner.h"
+#include "platform/plugins/plugin_loader.h"
+#include "platform/processes/process_runner.h"
 
 // The Windows emulator, its 32-bit plugins and its registry, driven through Wine. Applies
 // when the catalogue's emulator is a Windows program; everything else keeps the native way.

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "catalogue/ini_document.h"
-#include "catalogue/text_encoding.h"
 #include "fuzz_check.h"
+#include "platform/text/text_encoding.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/reg_text.h"
-#include "platform/reg_tree.h"
+#include "platform/registry/reg_text_writer.h"
+#include "platform/registry/reg_tree.h"
 
 // What both .reg targets start from: the player's registry as the program
 // and a plugin leave it.

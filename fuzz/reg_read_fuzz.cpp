@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/reg_text.h"
-#include "platform/reg_tree.h"
+#include "platform/registry/reg_text_reader.h"
+#include "platform/registry/reg_tree.h"
 #include "reg_fuzz_support.h"
 
 namespace {

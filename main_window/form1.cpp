@@ -6,8 +6,8 @@
 #include "catalogue/module1.h"
 #include "emulator/commands.h"
 #include "emulator/launcher.h"
-#include "platform/process_killer.h"
-#include "platform/process_starter.h"
+#include "platform/processes/process_killer.h"
+#include "platform/processes/process_starter.h"
 #include "ui/busy_wait.h"
 
 namespace tovrin {

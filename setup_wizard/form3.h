@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "catalogue/module1.h"
-#include "platform/file_search.h"
+#include "setup_wizard/file_search.h"
 #include "ui/command_button.h"
 #include "ui/common_dialog.h"
 #include "ui/form.h"

@@ -14,7 +14,8 @@
 #include "emulator/gpu_config_codes.h"
 #include "emulator/plugin_table.h"
 #include "emulator/wine_launcher.h"
-#include "platform/reg_text.h"
+#include "platform/registry/reg_text_reader.h"
+#include "platform/registry/reg_text_writer.h"
 #include "tests/catalogue/temp_folder.h"
 #include "tests/support/recording_services.h"
 

@@ -12,7 +12,8 @@
 #include <iterator>
 
 #include "emulator/gpu_config_codes.h"
-#include "platform/reg_text.h"
+#include "platform/registry/reg_text_reader.h"
+#include "platform/registry/reg_text_writer.h"
 
 namespace fs = std::filesystem;
 using namespace tovrin;

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "catalogue/module1.h"
-#include "platform/process_starter.h"
+#include "platform/processes/process_starter.h"
 #include "tests/support/form1_harness.h"
 #include "tests/support/list_input.h"
 #include "ui/qt/native.h"

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/process_killer.h"
-#include "platform/process_starter.h"
-#include "platform/registry.h"
-#include "platform/sleeper.h"
+#include "platform/processes/process_killer.h"
+#include "platform/processes/process_starter.h"
+#include "platform/processes/sleeper.h"
+#include "platform/registry/registry_store.h"
 #include "tests/support/form1_harness.h"
 #include "tests/support/list_input.h"
 #include "tests/support/mouse_input.h"

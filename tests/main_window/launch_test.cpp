@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/process_runner.h"
-#include "platform/process_starter.h"
-#include "platform/registry.h"
+#include "platform/processes/process_runner.h"
+#include "platform/processes/process_starter.h"
+#include "platform/registry/registry_store.h"
 #include "tests/support/form1_harness.h"
 #include "ui/qt/native.h"
 

@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "add_game/form4.h"
-#include "platform/process_starter.h"
+#include "platform/processes/process_starter.h"
 #include "tests/support/form1_harness.h"
 #include "tests/support/stand_in_form.h"
 #include "ui/qt/native.h"

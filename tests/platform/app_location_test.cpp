@@ -1,4 +1,4 @@
-#include "platform/app_location.h"
+#include "platform/files/app_location.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include <set>
 #include <string>
 
-#include "platform/file_io.h"
+#include "platform/files/file_io.h"
 #include "test_support.h"
 
 namespace tovrin::platform {

@@ -1,7 +1,7 @@
 // The plugin loader on real shared libraries: a test plugin writes down, in a log
 // file, every time it is loaded and every time its entry point is called.
 
-#include "platform/plugin_loader.h"
+#include "platform/plugins/plugin_loader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

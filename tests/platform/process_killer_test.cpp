@@ -1,4 +1,4 @@
-#include "platform/process_killer.h"
+#include "platform/processes/process_killer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/processes/process_table.h"
 #include "test_support.h"
 
 extern char** environ;
@@ -128,6 +130,35 @@ TEST_F(ProcessKillerTest, NothingRunningUnderTheNameIsNoError) {
     EXPECT_NO_THROW(PosixProcessKiller().KillProcess(base_));
     EXPECT_NO_THROW(PosixProcessKiller().KillProcess(""));
     EXPECT_EQ(endingSignal(other), 0);
+}
+
+// A process that ends while its files are read fails the read; a folder in place of the
+// file fails it the same way, every time. The table lists the others and passes over the
+// files it cannot read.
+TEST(ProcessTable, PassesOverWhatFailsToRead) {
+    TempDir dir;
+    const std::string stat = ") S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 4242 0 0";
+    for (const char* pid : {"101", "102", "103"}) {
+        fs::create_directory(dir / pid);
+        testing::writeFile(dir / pid / "stat", std::string("(sleep") + stat);
+        testing::writeFile(dir / pid / "status", "Name:\tsleep\nUid:\t4321\t4321\n");
+        testing::writeFile(dir / pid / "cmdline", std::string("/bin/sleep\0009", 12));
+    }
+    fs::remove(dir / "102" / "stat");
+    fs::create_directory(dir / "102" / "stat");
+    fs::remove(dir / "103" / "cmdline");
+    fs::create_directory(dir / "103" / "cmdline");
+    std::vector<proc::ProcessInfo> listed;
+    ASSERT_NO_THROW(listed = proc::listProcesses(dir.path()));
+    std::sort(listed.begin(), listed.end(),
+              [](const auto& a, const auto& b) { return a.id.pid < b.id.pid; });
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].id.pid, 101);
+    EXPECT_EQ(listed[0].argv0Name, "sleep");
+    EXPECT_EQ(listed[1].id.pid, 103);
+    EXPECT_EQ(listed[1].realUid, 4321u);
+    EXPECT_EQ(listed[1].argv0Name, "");
+    EXPECT_FALSE(proc::isRunning(dir.path(), {102, 4242}));
 }
 
 TEST(ProcessKiller, UnreadableProcessTableIsReported) {

@@ -1,7 +1,7 @@
 // The waiting process runner on real scripts: exit codes, error output, arguments,
 // where programs are looked for, and a program that never ends.
 
-#include "platform/process_runner.h"
+#include "platform/processes/process_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/process_starter.h"
+#include "platform/processes/process_starter.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

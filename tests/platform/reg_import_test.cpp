@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/registry/registry_store.h"
 #include "test_support.h"
 
 namespace tovrin::platform {
@@ -223,10 +224,18 @@ TEST_F(RegImportTest, DiskFullOnOneHiveChangesNoHive) {
     EXPECT_EQ(store_.read(kKey, "Stays"), RegValue::fromString("changed"));
 }
 
-TEST_F(RegImportTest, MissingFileIsReported) {
-    std::string error;
-    EXPECT_FALSE(store_.importFile(dir_ / "absent.reg", &error));
-    EXPECT_NE(error.find("absent.reg"), std::string::npos) << error;
+// A folder once made the import throw, and a pipe kept it waiting for a writer.
+TEST_F(RegImportTest, AFileThatCannotBeReadIsReportedAndChangesNothing) {
+    fs::create_directory(dir_ / "folder.reg");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.reg").c_str(), 0600), 0);
+    const fs::path hive = dir_ / "registry" / "HKEY_CURRENT_USER.reg";
+    const std::string before = testing::readFile(hive);
+    for (const char* name : {"absent.reg", "folder.reg", "pipe.reg"}) {
+        std::string error;
+        EXPECT_FALSE(store_.importFile(dir_ / name, &error)) << name;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+    }
+    EXPECT_EQ(testing::readFile(hive), before);
 }
 
 }  // namespace

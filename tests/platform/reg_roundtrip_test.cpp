@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/registry/registry_store.h"
 #include "test_support.h"
 
 namespace tovrin::platform {

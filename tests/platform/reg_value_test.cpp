@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/registry/registry_store.h"
 
 namespace tovrin::platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/registry/registry_store.h"
 #include "test_support.h"
 
 namespace tovrin::platform {

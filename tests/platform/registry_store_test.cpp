@@ -1,3 +1,5 @@
+#include "platform/registry/registry_store.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/registry.h"
 #include "test_support.h"
 
 namespace tovrin::platform {

@@ -2,7 +2,7 @@
 // Windows program under Wine. The prefixes here are folders made by hand, as Wine lays
 // them out: dosdevices/<letter>: links to each drive's folder.
 
-#include "platform/wine.h"
+#include "platform/wine/wine.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

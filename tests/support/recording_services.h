@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/plugin_loader.h"
-#include "platform/process_killer.h"
-#include "platform/process_runner.h"
-#include "platform/process_starter.h"
-#include "platform/registry.h"
-#include "platform/sleeper.h"
+#include "platform/plugins/plugin_loader.h"
+#include "platform/processes/process_killer.h"
+#include "platform/processes/process_runner.h"
+#include "platform/processes/process_starter.h"
+#include "platform/processes/sleeper.h"
+#include "platform/registry/registry_store.h"
 
 namespace tovrin::testing {
 

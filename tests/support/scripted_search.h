@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/file_search.h"
+#include "setup_wizard/file_search.h"
 
 namespace tovrin::testing {
 

@@ -12,8 +12,8 @@
 #include <future>
 
 #include "catalogue/module1.h"
-#include "platform/plugin_loader.h"
-#include "platform/process_runner.h"
+#include "platform/plugins/plugin_loader.h"
+#include "platform/processes/process_runner.h"
 #include "tests/support/list_input.h"
 #include "tests/video_config/form5_harness.h"
 #include "ui/qt/native.h"

@@ -15,8 +15,8 @@
 #include <filesystem>
 
 #include "emulator/plugin_table.h"
-#include "platform/plugin_loader.h"
-#include "platform/registry.h"
+#include "platform/plugins/plugin_loader.h"
+#include "platform/registry/registry_store.h"
 #include "tests/video_config/form5_harness.h"
 
 using namespace tovrin;

@@ -12,10 +12,10 @@
 #include <fstream>
 
 #include "catalogue/module1.h"
-#include "platform/plugin_loader.h"
-#include "platform/process_runner.h"
-#include "platform/process_starter.h"
-#include "platform/registry.h"
+#include "platform/plugins/plugin_loader.h"
+#include "platform/processes/process_runner.h"
+#include "platform/processes/process_starter.h"
+#include "platform/registry/registry_store.h"
 #include "tests/support/list_input.h"
 #include "tests/video_config/form5_harness.h"
 #include "ui/qt/native.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "emulator/plugin_table.h"
-#include "platform/registry.h"
+#include "platform/registry/registry_store.h"
 #include "tools/gpu_plugin/plugin_settings.h"
 
 namespace {

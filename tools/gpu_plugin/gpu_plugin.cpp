@@ -21,7 +21,7 @@
 #include <string>
 
 #include "emulator/plugin_table.h"
-#include "platform/registry.h"
+#include "platform/registry/registry_store.h"
 #include "tools/gpu_plugin/plugin_settings.h"
 
 #define GPU_EXPORT extern "C" __attribute__((visibility("default")))

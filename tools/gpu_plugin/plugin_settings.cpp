@@ -1,6 +1,6 @@
 #include "tools/gpu_plugin/plugin_settings.h"
 
-#include "platform/registry.h"
+#include "platform/registry/registry_store.h"
 
 namespace tovrin::gpu {
 

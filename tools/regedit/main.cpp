@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "emulator/commands.h"
-#include "platform/reg_names.h"
-#include "platform/registry.h"
+#include "platform/registry/reg_names.h"
+#include "platform/registry/registry_store.h"
 
 namespace {
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/registry/reg_value.h"
+
+namespace tovrin::platform {
+
+class Registry {
+public:
+    virtual ~Registry() = default;
+    // WScript.Shell's RegWrite: name like "HKCU\\Software\\epsxe\\config\\VideoPlugin"
+    // (root abbreviations HKCU/HKLM/HKCR/HKU/HKCC and full names accepted,
+    // case-insensitive); a name ending in '\\' writes the key's default
+    // value. type "REG_SZ", "REG_EXPAND_SZ", "REG_DWORD", "REG_BINARY"
+    // (value as a number). Returns false (with a French message in *error)
+    // on failure.
+    virtual bool RegWrite(const std::string& name, const std::string& value,
+                          const std::string& type, std::string* error = nullptr) = 0;
+};
+
+// The registry of this user, kept as one text file per hive in regedit's
+// own .reg format (UTF-8, "Windows Registry Editor Version 5.00" header,
+// LF line ends) under root, e.g. root/HKEY_CURRENT_USER.reg. The program,
+// the regedit tool and the plugins may use it at the same moment: every
+// operation takes an advisory lock on the root folder, reads the file afresh and
+// replaces it atomically, so no writer loses another's change.
+class RegistryStore final : public Registry {
+public:
+    explicit RegistryStore(std::filesystem::path root = defaultRoot());
+    // $XDG_CONFIG_HOME (default ~/.config) + "/tovrin/registry"
+    static std::filesystem::path defaultRoot();
+
+    bool RegWrite(const std::string& name, const std::string& value, const std::string& type,
+                  std::string* error = nullptr) override;
+
+    // keyPath like "HKEY_CURRENT_USER\\Software\\epsxe\\config"; an empty
+    // value name is the key's default value.
+    std::optional<RegValue> read(const std::string& keyPath, const std::string& valueName) const;
+    // False as well when the store cannot be read.
+    bool keyExists(const std::string& keyPath) const;
+    bool setValue(const std::string& keyPath, const std::string& valueName, const RegValue& v,
+                  std::string* error = nullptr);
+
+    // Imports a .reg file ("REGEDIT4" in Windows-1252, "Windows Registry
+    // Editor Version 5.00" in UTF-16LE with BOM, or either in UTF-8). All or
+    // nothing: a bad file changes nothing and the error names its line.
+    bool importFile(const std::filesystem::path& file, std::string* error = nullptr);
+
+    // Writes a key and all its subkeys as Windows' regedit /e does: version
+    // 5.00 header, UTF-16LE with BOM, CRLF, a blank line after each key.
+    bool exportKey(const std::string& keyPath, const std::filesystem::path& file,
+                   std::string* error = nullptr) const;
+
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace tovrin::platform
