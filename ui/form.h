@@ -8,6 +8,13 @@
 #include "ui/form_manager.h"
 #include "ui/style.h"
 
+// The windows were designed as forms of a classic Windows toolkit, and this layer keeps
+// that toolkit's shape on purpose: forms with Form_Load and Form_Unload, controls named by
+// kind and number (Command4, List1) with the properties and events the windows use
+// (Caption, ListIndex, Click, DblClick), positions in twips. The windows then read as
+// they were designed, tests and screen readers name the controls as the design does, and
+// each toolkit (Qt here, Win32 on Windows) is one implementation behind these headers.
+
 namespace tovrin::ui {
 
 class Control;
