@@ -87,6 +87,25 @@ press() {
     xdotool mousemove --window "$1" $((($2 + $4 / 2) / 15)) $((($3 + $5 / 2) / 15)) click 1
 }
 catalogue_has() { grep -q -- "$1" "$work/app/Tovrin.ini"; }
+# The preview (1680, 7320 twips) shows the navy screenshot.
+preview_shows() {
+    import -window "$1" -crop 1x1+130+520 -depth 8 txt:- 2>/dev/null |
+        grep -qE '\((0|[0-9]|[12][0-9]),(0|[0-9]|[12][0-9]),(1[0-9][0-9])'
+}
+# A press right after a file dialog closed has been seen to go nowhere now and then: the
+# button is pressed again when what it does has not happened within 5 s, and the run says
+# so. Each press stores at once, so a second one never follows a first that worked.
+press_until() {  # what, window, left, top, width, height, --, check...
+    local what=$1 window=$2 left=$3 top=$4 width=$5 height=$6
+    shift 7
+    for attempt in 1 2 3; do
+        [ "$attempt" -gt 1 ] && echo "note: pressed again for $what"
+        press "$window" "$left" "$top" "$width" "$height"
+        within_tries=25 try "$@" && return 0
+        message_box >/dev/null && fail "a message instead of $what"
+    done
+    fail "$what"
+}
 # A file dialog: type the path into its name box and open it; the focus goes back to the
 # window the dialog came from.
 choose() {  # title, path, window
@@ -134,8 +153,9 @@ for name in "Crash Bandicoot" "Tekken 3"; do
     xdotool type --delay 10 "$name"
     press "$detection" 7320 6720 1095 375  # Select
     choose Ouvrir "$work/shot.jpg" "$detection"
-    press "$detection" 4440 7560 1455 375  # Suivant
-    wait_for "game $n named" catalogue_has "nom$n=$name"
+    # "Select" is done with once the screenshot shows in the preview.
+    wait_for "the preview of game $n" preview_shows "$detection"
+    press_until "game $n named" "$detection" 4440 7560 1455 375 -- catalogue_has "nom$n=$name"
     n=$((n + 1))
 done
 press "$detection" 6720 8160 1455 375  # J'ai Terminé
