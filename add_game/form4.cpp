@@ -28,7 +28,7 @@ constexpr const char* kMsgAdded =
     "Le jeu à été rajouté,Relancer l'application une fois tout les jeux rajoutés";
 constexpr const char* kMsgTitle = "Tovrin.exe";
 
-constexpr const char* kArtBackground = ":/art/add_background.svg";
+constexpr const char* kArtBackground = ":/art/add_background.png";
 constexpr const char* kBackgroundName = "Image de fond";
 // Two buttons read "Select": a screen reader says what each one chooses.
 constexpr const char* kSelectImageName = "Select (image CD)";

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     // Windows are hidden and shown again as the user moves between them; only "Quitter"
     // and the main window's close box end the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.svg")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
 
     using namespace tovrin;
     const platform::AppLocation location = platform::currentApplication();

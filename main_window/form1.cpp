@@ -47,11 +47,11 @@ constexpr const char* kBackgroundName = "Image de fond";
 constexpr const char* kBrowseImageName = "... (choisir l'image CD)";
 constexpr const char* kBrowseShotName = "... (choisir le screenshoot)";
 
-constexpr const char* kArtBackground = ":/art/main_background.svg";
-constexpr const char* kArtEditBackground = ":/art/edit_background.svg";
-constexpr const char* kArtDefaultPreview = ":/art/default_preview.svg";
-constexpr const char* kArtIcon = ":/art/icon.svg";
-constexpr const char* kArtPointer = ":/art/pointer.svg";
+constexpr const char* kArtBackground = ":/art/main_background.png";
+constexpr const char* kArtEditBackground = ":/art/edit_background.png";
+constexpr const char* kArtDefaultPreview = ":/art/default_preview.png";
+constexpr const char* kArtIcon = ":/art/icon.png";
+constexpr const char* kArtPointer = ":/art/pointer.png";
 
 constexpr int kClientWidth = 7275;
 constexpr int kClientHeight = 8865;

@@ -16,7 +16,7 @@ constexpr const char* kThanks =
     "essayé ce launcher et signalé ses défauts.";
 constexpr const char* kOk = "OK";
 
-constexpr const char* kArtBackground = ":/art/about_background.svg";
+constexpr const char* kArtBackground = ":/art/about_background.png";
 constexpr const char* kBackgroundName = "Image de fond";
 constexpr const char* kLineName = "Séparateur";
 

@@ -15,6 +15,7 @@ tovrin_install_deps() {
 }
 
 TOVRIN_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  librsvg2-bin
   qt6-translations-l10n
   libgl-dev fonts-dejavu-core fonts-dejavu-extra)
 TOVRIN_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick

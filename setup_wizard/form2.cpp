@@ -35,7 +35,7 @@ constexpr const char* kNameCommand2 = "Select : repertoire des images CD";
 constexpr const char* kNameCommand3 = "Detect : lancer la detection des jeux";
 constexpr const char* kNameBackground = "Image de fond";
 
-constexpr const char* kArtBackground = ":/art/wizard_background.svg";
+constexpr const char* kArtBackground = ":/art/wizard_background.png";
 
 constexpr int kBlinkMs = 500;
 constexpr const char* kUnset = "---";

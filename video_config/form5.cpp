@@ -25,7 +25,7 @@ constexpr const char* kMsgSavedEnd = "\",configuration enregistrée";
 
 constexpr const char* kListName = "Liste des jeux";
 constexpr const char* kBackgroundName = "Image de fond";
-constexpr const char* kArtBackground = ":/art/video_background.svg";
+constexpr const char* kArtBackground = ":/art/video_background.png";
 
 constexpr int kClientWidth = 9480;
 constexpr int kClientHeight = 5400;

@@ -1,6 +1,7 @@
 #include "ui/picture.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
@@ -20,7 +21,14 @@ QLabel* label(QWidget* w) {
 // Decodes straight to the size the picture is shown at: a JPEG reader then scales while
 // decoding, which keeps a 4000x3000 screenshot as quick to show as a small one.
 QImage readAt(const QString& path, QSize size, qreal ratio) {
-    QImageReader reader(path);
+    // The program's own artwork comes drawn twice as large too, for high-density screens.
+    QString chosen = path;
+    if (ratio > 1 && path.startsWith(u':')) {
+        const qsizetype dot = path.lastIndexOf(u'.');
+        const QString large = path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+        if (QFile::exists(large)) chosen = large;
+    }
+    QImageReader reader(chosen);
     reader.setAutoTransform(true);
     if (!size.isEmpty()) reader.setScaledSize(size * ratio);
     QImage image = reader.read();
