@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/files/file_io.h"
+#include "platform/files/utf8_path.h"
 
 namespace tovrin::ini {
 namespace {
@@ -140,7 +141,7 @@ bool IniStore::change(const std::string& file, Operation operation) {
 // (applying the burst's writes again if another program changed the file), adds
 // the operation, and replaces the file if anything differs.
 bool IniStore::store(const std::string& file, const Operation* operation) {
-    const auto target = platform::fileio::resolveForWriting(file);
+    const auto target = platform::fileio::resolveForWriting(platform::pathFromUtf8(file));
     std::optional<platform::fileio::FolderLock> lock;
     if (target) lock.emplace(platform::fileio::folderOf(*target));
     Entry& entry = current(file);
@@ -167,7 +168,7 @@ bool IniStore::store(const std::string& file, const Operation* operation) {
     const platform::fileio::WriteResult written =
         platform::fileio::replaceFile(*target, entry.document.serialize());
     if (!written.ok()) return false;
-    entry.identity = identityOf(file);
+    entry.identity = identityOf(platform::pathFromUtf8(file));
     entry.loadedAtNs = startNs;
     // Someone who ignores the lock may have replaced the file in between.
     entry.loaded = entry.identity.exists && entry.identity.inode == written.inode;
@@ -180,7 +181,8 @@ IniStore::Entry& IniStore::current(const std::string& file) {
     auto [it, inserted] = entries_.try_emplace(file);
     if (inserted) forgetIdleEntries(file);
     Entry& entry = it->second;
-    if (!entry.loaded || identityOf(file) != entry.identity || mayBeStale(entry)) {
+    if (!entry.loaded || identityOf(platform::pathFromUtf8(file)) != entry.identity ||
+        mayBeStale(entry)) {
         reload(entry, file);
     }
     return entry;
@@ -199,7 +201,7 @@ bool IniStore::mayBeStale(const Entry& entry) const {
 
 void IniStore::reload(Entry& entry, const std::string& file) {
     const std::int64_t startNs = clockNs();
-    FileContents contents = readWholeFile(file);
+    FileContents contents = readWholeFile(platform::pathFromUtf8(file));
     entry.loaded = true;
     entry.readable = contents.status != ReadStatus::kUnreadable;
     entry.identity = contents.identity;

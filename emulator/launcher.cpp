@@ -11,6 +11,7 @@
 #include "emulator/plugin_table.h"
 #include "emulator/wine_launcher.h"
 #include "emulator/wine_tools.h"
+#include "platform/files/utf8_path.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/processes/process_runner.h"
 #include "platform/processes/process_starter.h"
@@ -106,7 +107,7 @@ std::string LauncherBase::pluginNotOpened(const GpuPlugin& plugin,
 std::optional<std::string> LauncherBase::saveProfile(const GpuPlugin& plugin, int game) {
     const std::string folder = context_.appFolder + "/" + layout::kProfileFolder;
     std::error_code failure;
-    std::filesystem::create_directories(folder, failure);
+    std::filesystem::create_directories(platform::pathFromUtf8(folder), failure);
     if (failure)
         return "Le profil vidéo n'a pas été enregistré.\n\nLe dossier « " + folder +
                " » n'a pas pu être créé : " + failure.message() +

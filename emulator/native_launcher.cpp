@@ -6,6 +6,7 @@
 
 #include "emulator/commands.h"
 #include "emulator/plugin_table.h"
+#include "platform/files/utf8_path.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/processes/process_runner.h"
 #include "platform/registry/registry_store.h"
@@ -52,7 +53,7 @@ std::string importFailed(const std::string& appFolder, const std::string& profil
             break;
     }
     std::error_code failure;
-    if (!std::filesystem::is_regular_file(profile, failure))
+    if (!std::filesystem::is_regular_file(platform::pathFromUtf8(profile), failure))
         return kNotStarted + std::string("le profil vidéo de ce jeu, « ") + profile +
                " », est introuvable." + kSaveAgain;
     const std::string reason = trimmed(run.errorOutput);

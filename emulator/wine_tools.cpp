@@ -8,6 +8,7 @@
 #include "emulator/gpu_config_codes.h"
 #include "emulator/plugin_table.h"
 #include "platform/files/file_io.h"
+#include "platform/files/utf8_path.h"
 #include "platform/registry/reg_text_reader.h"
 #include "platform/registry/reg_text_writer.h"
 #include "platform/wine/wine.h"
@@ -16,7 +17,9 @@ namespace tovrin::emulator::wine {
 
 namespace fs = std::filesystem;
 namespace pw = platform::wine;
+using platform::pathFromUtf8;
 using platform::RunResult;
+using platform::utf8Of;
 
 namespace {
 
@@ -34,7 +37,7 @@ public:
     }
     ~PrivateFolder() {
         std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
+        if (!path_.empty()) fs::remove_all(pathFromUtf8(path_), ignored);
     }
     PrivateFolder(const PrivateFolder&) = delete;
     PrivateFolder& operator=(const PrivateFolder&) = delete;
@@ -124,11 +127,12 @@ std::string noProfile(const std::string& profile, const std::string& why) {
 bool checkProfile(const std::string& profile, std::string* problem) {
     std::string error;
     std::error_code failure;
-    if (!fs::is_regular_file(profile, failure)) {
+    const fs::path file = pathFromUtf8(profile);
+    if (!fs::is_regular_file(file, failure)) {
         *problem = noProfile(profile, "est introuvable");
         return false;
     }
-    const auto bytes = platform::fileio::readWholeFile(profile, &error);
+    const auto bytes = platform::fileio::readWholeFile(file, &error);
     if (!bytes) {
         *problem = noProfile(profile, "n'a pas pu être lu (" + error + ")");
         return false;
@@ -151,7 +155,7 @@ std::optional<Setup> forEmulator(const std::string& emulatorPath) {
     setup.prefix = pw::prefix();
     const auto local = pw::linuxPath(emulatorPath, setup.prefix);
     if (!local || !pw::isWindowsProgram(*local)) return std::nullopt;
-    setup.emulator = fs::absolute(*local).lexically_normal().string();
+    setup.emulator = utf8Of(fs::absolute(pathFromUtf8(*local)).lexically_normal());
     setup.wine = pw::findWine();
     setup.locale = pw::utf8LocaleSetting();
     return setup;
@@ -206,8 +210,8 @@ bool applyGameSettings(platform::ProcessRunner& runner, const Setup& setup,
     std::string error;
     if (!folder.ok() ||
         !platform::fileio::writeFileAtomically(
-            pluginFile, platform::regtext::encodeUtf16Le(videoPluginRegText(libraryName)),
-            &error)) {
+            pathFromUtf8(pluginFile),
+            platform::regtext::encodeUtf16Le(videoPluginRegText(libraryName)), &error)) {
         *problem = std::string(kNotStarted) +
                    "le choix du plugin vidéo n'a pas pu être préparé dans le dossier temporaire "
                    "(disque plein ?).";
@@ -249,18 +253,18 @@ RunResult exportProfile(platform::ProcessRunner& runner, const Setup& setup,
     std::string error;
     std::error_code missing;
     // Wine's regedit writes nothing for a key that does not exist.
-    if (!fs::exists(exported, missing)) {
+    if (!fs::exists(pathFromUtf8(exported), missing)) {
         result.exitCode = kRegistryToolKeyMissing;
         return result;
     }
-    const auto bytes = platform::fileio::readWholeFile(exported, &error);
+    const auto bytes = platform::fileio::readWholeFile(pathFromUtf8(exported), &error);
     if (!bytes || !bytes->starts_with("\xFF\xFE") ||
         !platform::regtext::decode(*bytes).starts_with(platform::regtext::kHeader5)) {
         result.exitCode = 1;
         result.errorOutput = "l'exportation de Wine est incomplète";
         return result;
     }
-    if (!platform::fileio::writeFileAtomically(profile, *bytes, &error)) {
+    if (!platform::fileio::writeFileAtomically(pathFromUtf8(profile), *bytes, &error)) {
         result.exitCode = 1;
         result.errorOutput = error;
     }
@@ -270,11 +274,11 @@ RunResult exportProfile(platform::ProcessRunner& runner, const Setup& setup,
 ConfigureResult configure(platform::ProcessRunner& runner, const Setup& setup,
                           const std::string& appFolder, const std::string& libraryPath) {
     ConfigureResult result;
-    const std::string library = fs::path(libraryPath).filename().string();
+    const std::string library = utf8Of(pathFromUtf8(libraryPath).filename());
     result.call.file = appFolder + "/" + std::string(kPluginFolder) + "/" + library;
     const std::string helper = appFolder + "/" + kConfigureHelper;
     std::error_code missing;
-    if (!fs::is_regular_file(helper, missing)) {
+    if (!fs::is_regular_file(pathFromUtf8(helper), missing)) {
         result.problem =
             std::string("Les réglages d'un plugin Windows s'ouvrent par l'outil « ") +
             kConfigureHelper + " », qui manque dans le dossier du programme (« " + appFolder +

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/files/utf8_path.h"
+
 namespace tovrin::platform {
 
 namespace {
@@ -41,13 +43,13 @@ AppLocation locationOf(const std::string& executablePath) {
     if (path.size() > kDeletedMark.size() && path.ends_with(kDeletedMark)) {
         path.resize(path.size() - kDeletedMark.size());
     }
-    const std::filesystem::path p(path);
+    const std::filesystem::path p = pathFromUtf8(path);
     AppLocation location;
-    location.folder = p.parent_path().string();
+    location.folder = utf8Of(p.parent_path());
     while (location.folder.size() > 1 && location.folder.back() == '/') {
         location.folder.pop_back();
     }
-    location.baseName = p.stem().string();
+    location.baseName = utf8Of(p.stem());
     return location;
 }
 

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/utf8_path.h"
+
 namespace tovrin::platform::fileio {
 
 namespace {
@@ -32,7 +34,7 @@ void setError(std::string* error, const std::string& message) {
 }
 
 std::string describe(const std::string& what, const fs::path& file, int errorNumber) {
-    return what + " " + file.string() + " : " + std::strerror(errorNumber);
+    return what + " " + utf8Of(file) + " : " + std::strerror(errorNumber);
 }
 
 std::int64_t nanoseconds(const timespec& time) {
@@ -104,7 +106,7 @@ private:
 // ".Tovrin.ini.tmp-<pid>-": the dot hides a left-over temporary file from a
 // folder listing; the process id says whose it is.
 std::string temporaryPrefix(const fs::path& file) {
-    return "." + file.filename().string() + ".tmp-";
+    return "." + utf8Of(file.filename()) + ".tmp-";
 }
 
 // The process that made a temporary file of ours, or 0 for any other name.
@@ -158,8 +160,9 @@ void removeStaleTemporaries(const fs::path& file) {
 
 int createTemporary(const fs::path& file, std::string& temporaryPath) {
     static std::atomic<unsigned> counter{0};
-    const std::string stem =
-        (folderOf(file) / temporaryPrefix(file)).string() + std::to_string(::getpid()) + "-";
+    // Kept in the system's own spelling: the name goes straight to open() and unlink().
+    const std::string stem = (folderOf(file) / pathFromUtf8(temporaryPrefix(file))).native() +
+                             std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporaryPath = stem + std::to_string(counter++);
         const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

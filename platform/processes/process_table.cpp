@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/files/file_io.h"
+#include "platform/files/utf8_path.h"
 
 namespace tovrin::platform::proc {
 
@@ -85,7 +86,7 @@ std::optional<uid_t> readRealUid(const std::filesystem::path& dir) {
 
 std::string readExeName(const std::filesystem::path& dir) {
     std::error_code error;
-    std::string target = std::filesystem::read_symlink(dir / "exe", error).string();
+    std::string target = utf8Of(std::filesystem::read_symlink(dir / "exe", error));
     if (error) {
         return {};
     }
@@ -114,7 +115,7 @@ std::string baseNameOf(const std::string& path) {
 std::vector<ProcessInfo> listProcesses(const std::filesystem::path& procRoot) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(procRoot.c_str()), &::closedir);
     if (!dir) {
-        throw std::runtime_error("Impossible de lire la liste des processus (" + procRoot.string() +
+        throw std::runtime_error("Impossible de lire la liste des processus (" + utf8Of(procRoot) +
                                  ") : " + std::strerror(errno));
     }
     std::vector<ProcessInfo> processes;

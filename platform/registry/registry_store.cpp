@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files/file_io.h"
+#include "platform/files/utf8_path.h"
 #include "platform/registry/reg_text_reader.h"
 #include "platform/registry/reg_text_writer.h"
 #include "platform/registry/reg_tree.h"
@@ -30,11 +31,11 @@ void setError(std::string* error, std::string message) {
 }
 
 std::string lockFailureMessage(const fs::path& root, int errorNumber) {
-    return "Impossible de verrouiller " + root.string() + " : " + std::strerror(errorNumber);
+    return "Impossible de verrouiller " + utf8Of(root) + " : " + std::strerror(errorNumber);
 }
 
 fs::path hiveFile(const fs::path& root, const std::string& hive) {
-    return root / (hive + ".reg");
+    return root / pathFromUtf8(hive + ".reg");
 }
 
 // A missing hive file is an empty hive; a damaged one is an error, so that a
@@ -53,7 +54,7 @@ bool loadHive(const fs::path& root, const std::string& hive, RegKey& out, std::s
     regtext::ParseError parseError;
     auto operations = regtext::parse(regtext::decode(*bytes), &parseError);
     if (!operations) {
-        setError(error, "Le registre " + file.string() + " est endommagé (ligne " +
+        setError(error, "Le registre " + utf8Of(file) + " est endommagé (ligne " +
                             std::to_string(parseError.line) + " : " + parseError.reason + ")");
         return false;
     }
@@ -71,7 +72,7 @@ bool modifyHives(const fs::path& root, const std::set<std::string>& names,
     std::error_code failure;
     fs::create_directories(root, failure);
     if (failure) {
-        setError(error, "Impossible de créer le dossier du registre " + root.string() + " : " +
+        setError(error, "Impossible de créer le dossier du registre " + utf8Of(root) + " : " +
                             failure.message());
         return false;
     }
@@ -102,7 +103,7 @@ bool modifyHives(const fs::path& root, const std::set<std::string>& names,
     }
     const fileio::WriteResult result = fileio::replaceFiles(replacements);
     if (!result.ok()) {
-        setError(error, "Impossible d'écrire le registre " + root.string() + " : " +
+        setError(error, "Impossible d'écrire le registre " + utf8Of(root) + " : " +
                             std::strerror(result.error));
     }
     return result.ok();
@@ -137,10 +138,10 @@ std::string spelledPath(const RegKey& hive, const std::vector<std::string>& part
 
 fs::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) {
-        return home;
+        return pathFromUtf8(home);
     }
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) {
-        return entry->pw_dir;
+        return pathFromUtf8(entry->pw_dir);
     }
     return fs::current_path();
 }
@@ -153,7 +154,7 @@ fs::path RegistryStore::defaultRoot() {
     fs::path config;
     // A relative XDG_CONFIG_HOME is to be ignored.
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
-        config = xdg;
+        config = pathFromUtf8(xdg);
     } else {
         config = homeFolder() / ".config";
     }
@@ -227,7 +228,7 @@ bool RegistryStore::importFile(const fs::path& file, std::string* error) {
     regtext::ParseError parseError;
     const auto operations = regtext::parse(regtext::decode(*bytes), &parseError);
     if (!operations) {
-        setError(error, "Fichier .reg non valide : " + file.string() + ", ligne " +
+        setError(error, "Fichier .reg non valide : " + utf8Of(file) + ", ligne " +
                             std::to_string(parseError.line) + " : " + parseError.reason);
         return false;
     }

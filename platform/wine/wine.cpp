@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files/utf8_path.h"
 #include "platform/processes/program_lookup.h"
 #include "platform/text/text_encoding.h"
 
@@ -44,8 +45,9 @@ char upperAscii(char c) {
 std::vector<std::pair<char, fs::path>> drives(const std::string& prefixFolder) {
     std::vector<std::pair<char, fs::path>> found;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(fs::path(prefixFolder) / "dosdevices", error)) {
-        const std::string name = entry.path().filename().string();
+    for (const auto& entry :
+         fs::directory_iterator(pathFromUtf8(prefixFolder) / "dosdevices", error)) {
+        const std::string name = utf8Of(entry.path().filename());
         if (name.size() != 2 || !isDriveLetter(name[0]) || name[1] != ':') continue;
         std::error_code unresolved;
         fs::path target = fs::canonical(entry.path(), unresolved);
@@ -95,9 +97,10 @@ bool invalidInShortName(char16_t c) {
 }  // namespace
 
 bool isWindowsProgram(const std::string& path) {
+    const fs::path file = pathFromUtf8(path);
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) return false;
-    std::ifstream in(path, std::ios::binary);
+    if (!fs::is_regular_file(file, error)) return false;
+    std::ifstream in(file, std::ios::binary);
     std::array<unsigned char, 4> bytes{};
     if (!in.read(reinterpret_cast<char*>(bytes.data()), 2) || bytes[0] != 'M' || bytes[1] != 'Z')
         return false;
@@ -139,13 +142,13 @@ std::optional<std::string> utf8LocaleSetting() {
 
 std::string prefix() {
     if (const char* set = std::getenv("WINEPREFIX"); set && *set)
-        return fs::absolute(set).lexically_normal().string();
+        return utf8Of(fs::absolute(pathFromUtf8(set)).lexically_normal());
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         const passwd* user = ::getpwuid(::getuid());
         home = user ? user->pw_dir : "/";
     }
-    return (fs::path(home) / ".wine").string();
+    return utf8Of(pathFromUtf8(home) / ".wine");
 }
 
 bool isWindowsPath(std::string_view path) {
@@ -159,8 +162,9 @@ std::string windowsPath(const std::string& path, const std::string& prefixFolder
     // Nothing to name stays nothing, as the native launch passes it.
     if (path.empty() || isWindowsPath(path)) return path;
     std::error_code error;
-    fs::path full = fs::weakly_canonical(fs::absolute(path), error);
-    if (error) full = fs::absolute(path).lexically_normal();
+    const fs::path given = pathFromUtf8(path);
+    fs::path full = fs::weakly_canonical(fs::absolute(given), error);
+    if (error) full = fs::absolute(given).lexically_normal();
 
     char letter = 'z';
     int depth = 0;
@@ -177,7 +181,7 @@ std::string windowsPath(const std::string& path, const std::string& prefixFolder
     int index = 0;
     for (const fs::path& part : full) {
         if (index++ < std::max(depth, 1)) continue;  // the drive's folder, or the root
-        const std::string name = part.string();
+        const std::string name = utf8Of(part);
         if (name.empty()) continue;
         out += '\\';
         out += windowsCannotSpell(name) ? shortName(name) : name;
@@ -189,15 +193,15 @@ std::string windowsPath(const std::string& path, const std::string& prefixFolder
 std::optional<std::string> linuxPath(const std::string& path, const std::string& prefixFolder) {
     if (!isWindowsPath(path)) return path;
     if (!isDriveLetter(path[0])) return std::nullopt;
-    const fs::path drive =
-        fs::path(prefixFolder) / "dosdevices" / std::string{lowerAscii(path[0]), ':'};
+    const fs::path drive = pathFromUtf8(prefixFolder) / "dosdevices" /
+                           pathFromUtf8(std::string{lowerAscii(path[0]), ':'});
     std::error_code error;
     const fs::path folder = fs::canonical(drive, error);
     if (error) return std::nullopt;
     std::string rest = path.substr(3);
     for (char& c : rest)
         if (c == '\\') c = '/';
-    return (folder / rest).lexically_normal().string();
+    return utf8Of((folder / pathFromUtf8(rest)).lexically_normal());
 }
 
 std::string shortName(std::string_view utf8Name) {

@@ -126,6 +126,22 @@ TEST(IniWrite, LongValueRoundTrips) {
     EXPECT_EQ(test::readBytes(file), "[jeux]\njeux1=" + path + "\n");
 }
 
+// A Linux file name is bytes: a catalogue whose folder or name is not UTF-8 (a folder
+// copied from an old Windows in Latin-1) is still read, written and found again.
+TEST(IniWrite, CatalogueNamedWithBytesThatAreNotUtf8) {
+    const test::TempFolder folder;
+    const std::string sub = folder.file("Caf\xE9");
+    ASSERT_TRUE(std::filesystem::create_directory(sub));
+    const std::string file = sub + "/Tovrin\xFF.ini";
+    ASSERT_TRUE(WriteIni("jeux", "jeux1", "/media/Caf\xE9.bin", file));
+    EXPECT_EQ(namesIn(sub), std::set<std::string>{"Tovrin\xFF.ini"});
+    EXPECT_EQ(test::readBytes(file), "[jeux]\njeux1=/media/Caf\xE9.bin\n");
+    test::replaceBytes(file, "[jeux]\njeux1=autre\n");
+    EXPECT_EQ(ReadIni("jeux", "jeux1", file, ""), "autre");
+    ASSERT_TRUE(RemoveIniSection("jeux", file));
+    EXPECT_EQ(test::readBytes(file), "");
+}
+
 TEST(IniWrite, RemovingFromAMissingFileCreatesNothing) {
     const test::TempFolder folder;
     EXPECT_TRUE(RemoveIniSection("jeux", folder.file("Tovrin.ini")));

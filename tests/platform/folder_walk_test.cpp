@@ -91,6 +91,16 @@ TEST(FileWalk, FilesByNameThenSubfoldersNestedAndMixedCase) {
     EXPECT_EQ(walk(root + "/"), walk(root));
 }
 
+// Names copied from an old Windows disc may be Latin-1: not UTF-8, yet files all the same.
+TEST(FileWalk, FindsNamesThatAreNotUtf8) {
+    TempDir dir;
+    touch(dir / "Caf\xE9/jeu\xE9.bin");
+    touch(dir / "Caf\xE9/\xFF.iso");
+    const std::string root = dir.path().string();
+    EXPECT_EQ(walk(root), (std::vector<std::string>{root + "/Caf\xE9/jeu\xE9.bin",
+                                                    root + "/Caf\xE9/\xFF.iso"}));
+}
+
 TEST(FileWalk, FollowsLinksButNeverLoops) {
     TempDir dir;
     touch(dir / "games/a.bin");

@@ -17,7 +17,11 @@
 #include <string>
 #include <system_error>
 
+#include "platform/files/utf8_path.h"
+
 namespace fs = std::filesystem;
+using tovrin::platform::pathFromUtf8;
+using tovrin::platform::utf8Of;
 
 namespace {
 
@@ -56,13 +60,13 @@ constexpr const char* kFirstRunCatalogue =
 // own file, and a copy cut short never takes the old one's place.
 void install(const fs::path& from, const fs::path& to) {
     std::error_code ec;
-    const fs::path part = to.string() + ".part";
+    const fs::path part = fs::path(to) += ".part";
     fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
     if (!ec) fs::rename(part, to, ec);
     if (ec) {
         fs::remove(part);
-        fail("impossible de copier " + from.string() + " vers " + to.string() + " (" +
-             ec.message() + ")");
+        fail("impossible de copier " + utf8Of(from) + " vers " + utf8Of(to) + " (" + ec.message() +
+             ")");
     }
 }
 
@@ -73,7 +77,7 @@ void writeImageFile(const fs::path& file, const SampleGame& game) {
     const std::string header = std::string("TOVRIN DEMO CD\n") + game.title + '\n';
     sector.replace(0, header.size(), header);
     for (int i = 0; i < 4; ++i) out.write(sector.data(), std::streamsize(sector.size()));
-    if (!out) fail("impossible d'écrire " + file.string());
+    if (!out) fail("impossible d'écrire " + utf8Of(file));
 }
 
 void writeScreenshot(const fs::path& file, const SampleGame& game) {
@@ -95,8 +99,8 @@ void writeScreenshot(const fs::path& file, const SampleGame& game) {
     p.drawText(QRect(10, 20, 300, 80), Qt::AlignCenter | Qt::TextWordWrap,
                QString::fromUtf8(game.title));
     p.end();
-    if (!picture.save(QString::fromStdString(file.string()), "JPG", 85))
-        fail("impossible d'écrire " + file.string());
+    if (!picture.save(QString::fromStdString(utf8Of(file)), "JPG", 85))
+        fail("impossible d'écrire " + utf8Of(file));
 }
 
 }  // namespace
@@ -110,12 +114,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    const fs::path build = argv[1];
-    const fs::path demo = argv[2];
+    const fs::path build = pathFromUtf8(argv[1]);
+    const fs::path demo = pathFromUtf8(argv[2]);
     std::error_code ec;
     for (const char* sub : {"plugins", "config-jeux", "emulateur", "jeux", "captures"}) {
         fs::create_directories(demo / sub, ec);
-        if (ec) fail("impossible de créer " + (demo / sub).string() + " (" + ec.message() + ")");
+        if (ec) fail("impossible de créer " + utf8Of(demo / sub) + " (" + ec.message() + ")");
     }
 
     install(build / "Tovrin", demo / "Tovrin");
@@ -123,15 +127,15 @@ int main(int argc, char** argv) {
     install(build / "tovrin-demo-epsxe", demo / "emulateur" / "epsxe.exe");
     for (const auto& entry : fs::directory_iterator(build / "plugins", ec))
         install(entry.path(), demo / "plugins" / entry.path().filename());
-    if (ec) fail("impossible de lire " + (build / "plugins").string() + " (" + ec.message() + ")");
+    if (ec) fail("impossible de lire " + utf8Of(build / "plugins") + " (" + ec.message() + ")");
 
     for (const SampleGame& game : kGames) {
-        const fs::path image = demo / "jeux" / fs::u8path(game.image);
+        const fs::path image = demo / "jeux" / pathFromUtf8(game.image);
         if (!fs::exists(image)) {
             fs::create_directories(image.parent_path(), ec);
             writeImageFile(image, game);
         }
-        const fs::path shot = demo / "captures" / fs::u8path(std::string(game.title) + ".jpg");
+        const fs::path shot = demo / "captures" / pathFromUtf8(std::string(game.title) + ".jpg");
         if (!fs::exists(shot)) writeScreenshot(shot, game);
     }
 
@@ -139,12 +143,12 @@ int main(int argc, char** argv) {
     if (!fs::exists(catalogue)) {
         std::ofstream out(catalogue, std::ios::binary);
         out << kFirstRunCatalogue;
-        if (!out) fail("impossible d'écrire " + catalogue.string());
+        if (!out) fail("impossible d'écrire " + utf8Of(catalogue));
     }
 
-    std::cout << "Démo prête dans " << fs::absolute(demo).string() << " :\n"
-              << "  émulateur  " << (demo / "emulateur" / "epsxe.exe").string() << '\n'
-              << "  jeux       " << (demo / "jeux").string() << '\n'
-              << "  captures   " << (demo / "captures").string() << '\n';
+    std::cout << "Démo prête dans " << utf8Of(fs::absolute(demo)) << " :\n"
+              << "  émulateur  " << utf8Of(demo / "emulateur" / "epsxe.exe") << '\n'
+              << "  jeux       " << utf8Of(demo / "jeux") << '\n'
+              << "  captures   " << utf8Of(demo / "captures") << '\n';
     return 0;
 }

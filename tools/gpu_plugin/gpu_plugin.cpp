@@ -21,6 +21,7 @@
 #include <string>
 
 #include "emulator/plugin_table.h"
+#include "platform/files/utf8_path.h"
 #include "platform/registry/registry_store.h"
 #include "tools/gpu_plugin/plugin_settings.h"
 
@@ -51,7 +52,7 @@ const tovrin::emulator::GpuPlugin* thisPlugin() {
     Dl_info info{};
     if (::dladdr(&anchor, &info) == 0 || !info.dli_fname) return nullptr;
     return tovrin::emulator::pluginByLibraryName(
-        std::filesystem::path(info.dli_fname).filename().string());
+        tovrin::platform::utf8Of(tovrin::platform::pathFromUtf8(info.dli_fname).filename()));
 }
 
 class SettingsDialog : public QDialog {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "emulator/commands.h"
+#include "platform/files/utf8_path.h"
 #include "platform/registry/reg_names.h"
 #include "platform/registry/registry_store.h"
 
@@ -55,7 +56,7 @@ int main(int argc, char* argv[]) {
         if (args.size() != 2) {
             return usage("« /s » attend un seul fichier .reg");
         }
-        return report(store.importFile(args[1], &error), error);
+        return report(store.importFile(tovrin::platform::pathFromUtf8(args[1]), &error), error);
     }
     if (isSwitch(args[0], 'e')) {
         if (args.size() != 3) {
@@ -65,7 +66,8 @@ int main(int argc, char* argv[]) {
             std::cerr << "regedit : la clé de registre " << args[2] << " n'existe pas\n";
             return kKeyMissing;
         }
-        return report(store.exportKey(args[2], args[1], &error), error);
+        return report(store.exportKey(args[2], tovrin::platform::pathFromUtf8(args[1]), &error),
+                      error);
     }
     return usage("option inconnue : " + args[0]);
 }
