@@ -94,12 +94,8 @@ void Form5::connectControls() {
     Command4.onClick = [this] { Command4_Click(); };
 }
 
-std::string Form5::catalogue() const {
-    return layout::catalogueFile(services_.appFolder, services_.programBaseName);
-}
-
 void Form5::Form_Load() {
-    const std::string file = catalogue();
+    const std::string file = layout::catalogueOf(services_);
     const IniReadSnapshot snapshot;
     // A missing or broken count lists no game rather than failing the window.
     const int count =
@@ -145,8 +141,8 @@ void Form5::Command4_Click() {
 
 std::unique_ptr<emulator::Launcher> Form5::launcher() const {
     return emulator::makeLauncher({services_.starter, services_.runner, services_.registry,
-                                   services_.plugins, services_.appFolder, catalogue(),
-                                   ui::runWhileBusy});
+                                   services_.plugins, services_.appFolder,
+                                   layout::catalogueOf(services_), ui::runWhileBusy});
 }
 
 void Form5::Command2_Click() {
