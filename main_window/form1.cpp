@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "catalogue/catalogue_layout.h"
+#include "catalogue/game_list.h"
 #include "catalogue/module1.h"
 #include "emulator/commands.h"
 #include "emulator/launcher.h"
@@ -219,13 +220,11 @@ void Form1::Form_QueryUnload(ui::UnloadMode mode) {
 }
 
 void Form1::fillList() {
-    const std::string file = layout::catalogueOf(services_);
-    const IniReadSnapshot snapshot;
-    const auto count = layout::toInt16(ReadIni(layout::kSectionCount, layout::kKeyNbr, file, ""));
-    if (!count) throw std::runtime_error("nbr");
+    const auto names = gameNames(layout::catalogueOf(services_));
+    if (!names) throw std::runtime_error("nbr");
     List1.Clear();
-    for (int i = 1; i <= *count; ++i) {
-        List1.AddItem(ReadIni(layout::kSectionNom, layout::nomKey(i), file, ""));
+    for (const std::string& name : *names) {
+        List1.AddItem(name);
         List1.setListIndex(0);
     }
 }

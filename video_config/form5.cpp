@@ -1,6 +1,7 @@
 #include "video_config/form5.h"
 
 #include "catalogue/catalogue_layout.h"
+#include "catalogue/game_list.h"
 #include "catalogue/module1.h"
 #include "emulator/launcher.h"
 #include "emulator/plugin_table.h"
@@ -95,14 +96,12 @@ void Form5::connectControls() {
 }
 
 void Form5::Form_Load() {
-    const std::string file = layout::catalogueOf(services_);
-    const IniReadSnapshot snapshot;
     // A missing or broken count lists no game rather than failing the window.
-    const int count =
-        layout::toInt16(ReadIni(layout::kSectionCount, layout::kKeyNbr, file, "")).value_or(0);
+    const auto names =
+        gameNames(layout::catalogueOf(services_)).value_or(std::vector<std::string>{});
     List1.Clear();
-    for (int i = 1; i <= count; ++i) {
-        List1.AddItem(ReadIni(layout::kSectionNom, layout::nomKey(i), file, ""));
+    for (const std::string& name : names) {
+        List1.AddItem(name);
         List1.setListIndex(0);
     }
 }
