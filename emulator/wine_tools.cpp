@@ -10,6 +10,7 @@
 #include "platform/files/file_io.h"
 #include "platform/registry/reg_text_reader.h"
 #include "platform/registry/reg_text_writer.h"
+#include "platform/text/text_encoding.h"
 #include "platform/wine/wine.h"
 
 namespace tovrin::emulator::wine {
@@ -20,8 +21,6 @@ using platform::RunResult;
 
 namespace {
 
-constexpr const char* kVideoPluginKey = "HKEY_CURRENT_USER\\Software\\epsxe\\config";
-constexpr const char* kVideoPluginName = "VideoPlugin";
 constexpr const char* kNotStarted = "Le jeu n'a pas été lancé : ";
 
 // A folder only we can read, for the files we hand to Wine; gone with the object.
@@ -192,7 +191,7 @@ std::string videoPluginRegText(const std::string& libraryName) {
         if (c == '"' || c == '\\') value += '\\';
         value += c;
     }
-    return std::string(platform::regtext::kHeader5) + "\r\n\r\n[" + kVideoPluginKey + "]\r\n\"" +
+    return std::string(platform::regtext::kHeader5) + "\r\n\r\n[" + kEmulatorConfigKey + "]\r\n\"" +
            kVideoPluginName + "\"=\"" + value + "\"\r\n\r\n";
 }
 
@@ -254,7 +253,7 @@ RunResult exportProfile(platform::ProcessRunner& runner, const Setup& setup,
         return result;
     }
     const auto bytes = platform::fileio::readWholeFile(exported, &error);
-    if (!bytes || !bytes->starts_with("\xFF\xFE") ||
+    if (!bytes || !bytes->starts_with(text::kUtf16LeMark) ||
         !platform::regtext::decode(*bytes).starts_with(platform::regtext::kHeader5)) {
         result.exitCode = 1;
         result.errorOutput = "l'exportation de Wine est incomplète";

@@ -17,6 +17,8 @@
 #include <string>
 #include <system_error>
 
+#include "catalogue/catalogue_layout.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
     const fs::path build = argv[1];
     const fs::path demo = argv[2];
     std::error_code ec;
-    for (const char* sub : {"plugins", "config-jeux", "emulateur", "jeux", "captures"}) {
+    for (const char* sub :
+         {"plugins", tovrin::layout::kProfileFolder, "emulateur", "jeux", "captures"}) {
         fs::create_directories(demo / sub, ec);
         if (ec) fail("impossible de créer " + (demo / sub).string() + " (" + ec.message() + ")");
     }
