@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
+#include "tests/support/temp_files.h"
 
 namespace tovrin {
 namespace {
@@ -45,7 +45,7 @@ class GameNames : public ::testing::TestWithParam<ListCase> {};
 TEST_P(GameNames, ReadsTheCountedNames) {
     const test::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeBytes(file, GetParam().catalogue);
+    test::writeFile(file, GetParam().catalogue);
     EXPECT_EQ(gameNames(file), GetParam().expected);
 }
 
