@@ -52,7 +52,7 @@ std::string Form4::refusedMessage() const {
                    ".\nRien n'a été modifié ; vos saisies sont conservées.";
     }
     // The file itself refused the values (one saved as UTF-16 takes only text).
-    return notStoredMessage(layout::catalogueFile(services_.appFolder, services_.programBaseName));
+    return notStoredMessage(layout::catalogueOf(services_));
 }
 
 Form4::Form4(ui::Services& services)
@@ -121,7 +121,7 @@ void Form4::Command4_Click() {
         services_.dialogs.MsgBox(kMsgEmptyField, ui::MsgIcon::Critical, ui::kApplicationTitle);
         return;
     }
-    const std::string file = layout::catalogueFile(services_.appFolder, services_.programBaseName);
+    const std::string file = layout::catalogueOf(services_);
     const std::string countText = ReadIni(layout::kSectionCount, layout::kKeyNbr, file, "");
     const auto count = layout::toInt16(countText);
     if (!count || *count == kLargestCount) {

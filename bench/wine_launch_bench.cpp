@@ -14,6 +14,7 @@
 #include <fstream>
 #include <thread>
 
+#include "catalogue/catalogue_layout.h"
 #include "emulator/wine_tools.h"
 #include "platform/processes/process_runner.h"
 #include "platform/processes/process_starter.h"
@@ -29,11 +30,11 @@ struct Folder {
     Folder() {
         root = fs::temp_directory_path() / ("tovrin-wine-bench-" + std::to_string(getpid()));
         app = root / "Tovrin";
-        fs::create_directories(app / "config-jeux");
+        fs::create_directories(app / tovrin::layout::kProfileFolder);
         fs::create_directories(app / "ePSXe");
         fs::copy_file(TOVRIN_WINDOWS_FIXTURES "/epsxe.exe", app / "ePSXe" / "epsxe.exe");
         std::ofstream(app / "ape.bin") << "CD001";
-        std::ofstream(app / "config-jeux" / "jeux1.reg", std::ios::binary)
+        std::ofstream(app / tovrin::layout::kProfileFolder / "jeux1.reg", std::ios::binary)
             << tovrin::platform::regtext::encodeUtf16Le(
                    "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\"
                    "Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2]\r\n\"ResX\"=dword:00000400\r\n\r\n");
@@ -68,9 +69,8 @@ void launch(benchmark::State& state, bool cold) {
         if (cold) ignored = std::system("wineserver -k; wineserver -w");
         state.ResumeTiming();
         std::string problem;
-        if (!tovrin::emulator::wine::applyGameSettings(runner, f.setup, f.app.string(),
-                                                       "gpuPeteOpenGL2.dll", "jeux1.reg",
-                                                       &problem)) {
+        if (!tovrin::emulator::wine::applyGameSettings(
+                runner, f.setup, f.app.string(), "gpuPeteOpenGL2.dll", "jeux1.reg", &problem)) {
             state.SkipWithError(problem.c_str());
             break;
         }

@@ -34,6 +34,17 @@ std::string profileFileName(int n);  // "jeux" + n + ".reg"
 // appFolder + "/" + programBaseName + ".ini"
 std::string catalogueFile(const std::string& appFolder, const std::string& programBaseName);
 
+// The catalogue of whatever knows the program's folder and base name: the windows ask it
+// of their services, which this layer cannot name.
+template <class Where>
+requires requires(const Where& where) {
+    where.appFolder;
+    where.programBaseName;
+}
+std::string catalogueOf(const Where& where) {
+    return catalogueFile(where.appFolder, where.programBaseName);
+}
+
 // What the user reads when the catalogue could not be stored: which file, and what to check.
 std::string writeFailedMessage(const std::string& file);
 

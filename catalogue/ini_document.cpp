@@ -11,9 +11,9 @@
 namespace tovrin::ini {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kByteOrderMark = text::kUtf8Mark;
 // Notepad's "Unicode": UTF-16, little-endian, with its mark.
-constexpr std::string_view kUtf16ByteOrderMark = "\xFF\xFE";
+constexpr std::string_view kUtf16ByteOrderMark = text::kUtf16LeMark;
 
 enum class LineKind { kOther, kHeader, kKey };
 

@@ -1,5 +1,7 @@
 #include "emulator/commands.h"
 
+#include "catalogue/catalogue_layout.h"
+
 namespace tovrin::emulator {
 
 namespace {
@@ -15,7 +17,7 @@ Command emulatorCommand(const std::string& emulatorPath, const std::string& imag
 }
 
 std::string profilePath(const std::string& appFolder, const std::string& profileFileName) {
-    return appFolder + "/config-jeux/" + profileFileName;
+    return appFolder + "/" + layout::kProfileFolder + "/" + profileFileName;
 }
 
 std::string registryToolPath(const std::string& appFolder) {

@@ -7,7 +7,17 @@ namespace tovrin::emulator {
 
 // What the launcher passes to the outside programs it drives.
 inline constexpr const char* kEmulatorProcessName = "epsxe.exe";
-inline constexpr const char* kVideoPluginValue = "HKCU\\Software\\epsxe\\config\\VideoPlugin";
+// The emulator's settings key below the user's hive and its value naming the GPU plugin,
+// each spelled once: .reg text and the registry store name the hive in full, RegWrite
+// in its short form.
+#define TOVRIN_EMULATOR_CONFIG "Software\\epsxe\\config"
+#define TOVRIN_VIDEO_PLUGIN "VideoPlugin"
+inline constexpr const char* kEmulatorConfigKey = "HKEY_CURRENT_USER\\" TOVRIN_EMULATOR_CONFIG;
+inline constexpr const char* kVideoPluginName = TOVRIN_VIDEO_PLUGIN;
+inline constexpr const char* kVideoPluginValue =
+    "HKCU\\" TOVRIN_EMULATOR_CONFIG "\\" TOVRIN_VIDEO_PLUGIN;
+#undef TOVRIN_VIDEO_PLUGIN
+#undef TOVRIN_EMULATOR_CONFIG
 inline constexpr const char* kRegistryTool = "regedit";
 // The registry tool's exit code when the key to export does not exist.
 inline constexpr int kRegistryToolKeyMissing = 3;

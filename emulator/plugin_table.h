@@ -21,21 +21,23 @@ inline constexpr const char* kConfigureEntryPoint = "GPUconfigure";
 
 // In the order of the drop-down box: a plugin's index is its position here. Six
 // libraries share four keys, as the plugins themselves do.
+// The PSEmu Pro plugins keep their settings under one key of the user's hive.
+#define TOVRIN_GPU_KEYS "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\"
 inline constexpr std::array<GpuPlugin, 6> kGpuPlugins{{
-    {"P.E.Op.S. Soft Driver 1.14", "plugins/gpuPeopsSoft114.dll",
-     "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteSoft", "gpuPeopsSoft114.dll"},
-    {"P.E.Op.S. Soft Driver 1.17", "plugins/gpuPeopsSoft.dll",
-     "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteSoft", "gpuPeopsSoft.dll"},
-    {"Pete's D3D Driver 1.76", "plugins/gpuPeteD3D.dll",
-     "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteD3D", "gpuPeteD3D.dll"},
-    {"Pete's DX6 D3D Driver 1.76", "plugins/gpuPeteDX6D3D.dll",
-     "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteD3D", "gpuPeteDX6D3D.dll"},
-    {"Pete's OpenGL Driver 1.76", "plugins/gpuPeteOpenGL.dll",
-     "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteTNT", "gpuPeteOpenGL.dll"},
-    {"Pete's OpenGL2 Driver 2.8", "plugins/gpuPeteOpenGL2.dll",
-     "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2",
+    {"P.E.Op.S. Soft Driver 1.14", "plugins/gpuPeopsSoft114.dll", TOVRIN_GPU_KEYS "PeteSoft",
+     "gpuPeopsSoft114.dll"},
+    {"P.E.Op.S. Soft Driver 1.17", "plugins/gpuPeopsSoft.dll", TOVRIN_GPU_KEYS "PeteSoft",
+     "gpuPeopsSoft.dll"},
+    {"Pete's D3D Driver 1.76", "plugins/gpuPeteD3D.dll", TOVRIN_GPU_KEYS "PeteD3D",
+     "gpuPeteD3D.dll"},
+    {"Pete's DX6 D3D Driver 1.76", "plugins/gpuPeteDX6D3D.dll", TOVRIN_GPU_KEYS "PeteD3D",
+     "gpuPeteDX6D3D.dll"},
+    {"Pete's OpenGL Driver 1.76", "plugins/gpuPeteOpenGL.dll", TOVRIN_GPU_KEYS "PeteTNT",
+     "gpuPeteOpenGL.dll"},
+    {"Pete's OpenGL2 Driver 2.8", "plugins/gpuPeteOpenGL2.dll", TOVRIN_GPU_KEYS "PeteOpenGL2",
      "gpuPeteOpenGL2.dll"},
 }};
+#undef TOVRIN_GPU_KEYS
 
 // The row at an index of the drop-down box; nothing for -1 (no entry chosen) or any
 // other index outside the table.

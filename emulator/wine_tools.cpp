@@ -11,6 +11,7 @@
 #include "platform/files/utf8_path.h"
 #include "platform/registry/reg_text_reader.h"
 #include "platform/registry/reg_text_writer.h"
+#include "platform/text/text_encoding.h"
 #include "platform/wine/wine.h"
 
 namespace tovrin::emulator::wine {
@@ -23,8 +24,6 @@ using platform::utf8Of;
 
 namespace {
 
-constexpr const char* kVideoPluginKey = "HKEY_CURRENT_USER\\Software\\epsxe\\config";
-constexpr const char* kVideoPluginName = "VideoPlugin";
 constexpr const char* kNotStarted = "Le jeu n'a pas été lancé : ";
 
 // A folder only we can read, for the files we hand to Wine; gone with the object.
@@ -196,7 +195,7 @@ std::string videoPluginRegText(const std::string& libraryName) {
         if (c == '"' || c == '\\') value += '\\';
         value += c;
     }
-    return std::string(platform::regtext::kHeader5) + "\r\n\r\n[" + kVideoPluginKey + "]\r\n\"" +
+    return std::string(platform::regtext::kHeader5) + "\r\n\r\n[" + kEmulatorConfigKey + "]\r\n\"" +
            kVideoPluginName + "\"=\"" + value + "\"\r\n\r\n";
 }
 
@@ -258,7 +257,7 @@ RunResult exportProfile(platform::ProcessRunner& runner, const Setup& setup,
         return result;
     }
     const auto bytes = platform::fileio::readWholeFile(pathFromUtf8(exported), &error);
-    if (!bytes || !bytes->starts_with("\xFF\xFE") ||
+    if (!bytes || !bytes->starts_with(text::kUtf16LeMark) ||
         !platform::regtext::decode(*bytes).starts_with(platform::regtext::kHeader5)) {
         result.exitCode = 1;
         result.errorOutput = "l'exportation de Wine est incomplète";

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "catalogue/catalogue_layout.h"
+#include "catalogue/game_list.h"
 #include "catalogue/module1.h"
 #include "emulator/commands.h"
 #include "emulator/launcher.h"
@@ -189,15 +190,11 @@ void Form1::connectControls() {
     Command6.onClick = [this] { Command6_Click(); };
 }
 
-std::string Form1::catalogue() const {
-    return layout::catalogueFile(services_.appFolder, services_.programBaseName);
-}
-
 void Form1::Form_Load() {
     setHeight(kHeightCollapsed);
     try {
-        const auto config =
-            layout::toInt16(ReadIni(layout::kSectionConfig, layout::kKeyConfig, catalogue(), ""));
+        const auto config = layout::toInt16(ReadIni(layout::kSectionConfig, layout::kKeyConfig,
+                                                    layout::catalogueOf(services_), ""));
         if (!config) throw std::runtime_error("config");
         if (*config == 0) {
             services_.dialogs.MsgBox(kMsgNotConfigured, ui::MsgIcon::None, kMsgTitle);
@@ -223,13 +220,11 @@ void Form1::Form_QueryUnload(ui::UnloadMode mode) {
 }
 
 void Form1::fillList() {
-    const std::string file = catalogue();
-    const IniReadSnapshot snapshot;
-    const auto count = layout::toInt16(ReadIni(layout::kSectionCount, layout::kKeyNbr, file, ""));
-    if (!count) throw std::runtime_error("nbr");
+    const auto names = gameNames(layout::catalogueOf(services_));
+    if (!names) throw std::runtime_error("nbr");
     List1.Clear();
-    for (int i = 1; i <= *count; ++i) {
-        List1.AddItem(ReadIni(layout::kSectionNom, layout::nomKey(i), file, ""));
+    for (const std::string& name : *names) {
+        List1.AddItem(name);
         List1.setListIndex(0);
     }
 }
@@ -252,7 +247,8 @@ void Form1::List1_Click() {
     const int row = List1.ListIndex();
     if (row < 0) return;
     // A missing or broken screenshot leaves the preview as it was.
-    Image1.LoadPicture(ReadIni(layout::kSectionImage, layout::imageKey(row + 1), catalogue(), ""));
+    Image1.LoadPicture(ReadIni(layout::kSectionImage, layout::imageKey(row + 1),
+                               layout::catalogueOf(services_), ""));
 }
 
 void Form1::List1_MouseDown(ui::MouseButton button, int, int x, int y) {
@@ -302,7 +298,7 @@ void Form1::showPanel(bool shown) {
 
 void Form1::m_modifier_Click() {
     const int n = List1.ListIndex() + 1;
-    const std::string file = catalogue();
+    const std::string file = layout::catalogueOf(services_);
     setHeight(kHeightExpanded);
     Text2.setText(ReadIni(layout::kSectionImage, layout::imageKey(n), file, "---"));
     Text1.setText(ReadIni(layout::kSectionJeux, layout::jeuxKey(n), file, "---"));
@@ -324,7 +320,7 @@ void Form1::Command5_Click() {
 
 void Form1::Command6_Click() {
     const int n = List1.ListIndex() + 1;
-    const std::string file = catalogue();
+    const std::string file = layout::catalogueOf(services_);
     struct Value {
         const char* what;
         const char* section;
@@ -380,8 +376,8 @@ void Form1::KillProcess(const std::string& name) {
 
 std::unique_ptr<emulator::Launcher> Form1::launcher() const {
     return emulator::makeLauncher({services_.starter, services_.runner, services_.registry,
-                                   services_.plugins, services_.appFolder, catalogue(),
-                                   ui::runWhileBusy});
+                                   services_.plugins, services_.appFolder,
+                                   layout::catalogueOf(services_), ui::runWhileBusy});
 }
 
 void Form1::run() {

@@ -95,7 +95,6 @@ private:
     // The edit panel's controls are out of reach while the window's height hides them.
     void showPanel(bool shown);
 
-    std::string catalogue() const;
     // Fills the list from the catalogue's game count and names; throws when the count
     // is not a number.
     void fillList();

@@ -119,16 +119,12 @@ void Form2::connectControls() {
 }
 
 void Form2::tellWriteFailed() {
-    services_.dialogs.MsgBox(layout::writeFailedMessage(catalogue()), ui::MsgIcon::Critical,
-                             kMsgTitle);
-}
-
-std::string Form2::catalogue() const {
-    return layout::catalogueFile(services_.appFolder, services_.programBaseName);
+    services_.dialogs.MsgBox(layout::writeFailedMessage(layout::catalogueOf(services_)),
+                             ui::MsgIcon::Critical, kMsgTitle);
 }
 
 void Form2::Form_Load() {
-    const std::string file = catalogue();
+    const std::string file = layout::catalogueOf(services_);
     // A missing key reads "---" and counts as a step done; only an empty value stops here.
     Text1.setText(ReadIni(layout::kSectionExe, layout::kKeyExe, file, kUnset));
     if (Text1.Text().empty()) {
@@ -164,7 +160,7 @@ void Form2::revealStep3() {
 }
 
 bool Form2::store(const char* section, const char* key, const std::string& value) {
-    if (WriteIni(section, key, value, catalogue())) return true;
+    if (WriteIni(section, key, value, layout::catalogueOf(services_))) return true;
     tellWriteFailed();
     return false;
 }
@@ -213,7 +209,7 @@ void Form2::Command2_Click() {
 void Form2::Command3_Click() {
     Timer1.setEnabled(false);
     Command3.setCaption(kDetect);
-    const std::string file = catalogue();
+    const std::string file = layout::catalogueOf(services_);
     {
         // Pressing "Detect" asks for a new catalogue: the games go before the folder is
         // even looked at. One burst, so the file is rewritten once.

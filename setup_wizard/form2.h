@@ -60,7 +60,6 @@ private:
     bool store(const char* section, const char* key, const std::string& value);
     // Tells the user the catalogue could not be stored, naming the file.
     void tellWriteFailed();
-    std::string catalogue() const;
 
     ui::Services& services_;
     std::int16_t etape_ = 1;

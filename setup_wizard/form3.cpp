@@ -148,12 +148,8 @@ void Form3::connectControls() {
 }
 
 void Form3::tellWriteFailed() {
-    services_.dialogs.MsgBox(layout::writeFailedMessage(catalogue()), ui::MsgIcon::Critical,
-                             kMsgTitle);
-}
-
-std::string Form3::catalogue() const {
-    return layout::catalogueFile(services_.appFolder, services_.programBaseName);
+    services_.dialogs.MsgBox(layout::writeFailedMessage(layout::catalogueOf(services_)),
+                             ui::MsgIcon::Critical, kMsgTitle);
 }
 
 void Form3::Form_Load() {
@@ -161,7 +157,8 @@ void Form3::Form_Load() {
     setHeight(kCollapsedHeight);
     Command4.setVisible(false);
     Command4.setEnabled(false);
-    recherche1_->SearchFolder = ReadIni(layout::kSectionIsos, layout::kKeyDir, catalogue(), kUnset);
+    recherche1_->SearchFolder =
+        ReadIni(layout::kSectionIsos, layout::kKeyDir, layout::catalogueOf(services_), kUnset);
     flushTimer_.setEnabled(true);
     recherche1_->StartSearch();
 }
@@ -243,7 +240,7 @@ void Form3::recherche1_FileFound(std::int32_t found) {
     Command1.setVisible(true);
     Label2.setCaption(kFoundPrefix + std::to_string(n));
     if (!burst_) burst_.emplace();
-    const std::string file = catalogue();
+    const std::string file = layout::catalogueOf(services_);
     WriteIni(layout::kSectionJeux, layout::jeuxKey(n), path, file);
     WriteIni(layout::kSectionCount, layout::kKeyNbr, std::to_string(n), file);
     WriteIni(layout::kSectionCount, layout::kKeySys, "1", file);
@@ -273,7 +270,8 @@ void Form3::Command1_Click() {
     setHeight(kFullHeight);
     Command1.setEnabled(false);
     Command1.setVisible(false);
-    Text1.setText(ReadIni(layout::kSectionJeux, layout::jeuxKey(1), catalogue(), kUnset));
+    Text1.setText(
+        ReadIni(layout::kSectionJeux, layout::jeuxKey(1), layout::catalogueOf(services_), kUnset));
     List1.setListIndex(0);
     Text2.SetFocus();
 }
@@ -287,7 +285,7 @@ void Form3::Command2_Click() {
         services_.dialogs.MsgBox(kMsgNoName, ui::MsgIcon::None, ui::kApplicationTitle);
         return;
     }
-    const std::string file = catalogue();
+    const std::string file = layout::catalogueOf(services_);
     // The counters live in the catalogue. One that cannot be read counts as 0, and the
     // game is stored all the same.
     int count = 0, n = 0;
@@ -362,7 +360,8 @@ void Form3::Command5_Click() {
 
 void Form3::Command4_Click() {
     // The restart advice only once "configured" is really stored.
-    if (!WriteIni(layout::kSectionConfig, layout::kKeyConfig, "1", catalogue())) {
+    if (!WriteIni(layout::kSectionConfig, layout::kKeyConfig, "1",
+                  layout::catalogueOf(services_))) {
         tellWriteFailed();
         return;
     }

@@ -83,7 +83,6 @@ private:
     void tellWriteFailed();
     // Tells the user, once, of the images the catalogue could not hold.
     void tellSkipped();
-    std::string catalogue() const;
 
     ui::Services& services_;
     std::unique_ptr<platform::FileSearch> recherche1_;

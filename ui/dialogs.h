@@ -5,7 +5,8 @@
 
 namespace tovrin::ui {
 
-// Title of every message box that is given no title of its own.
+// The program's name, which the windows pass as the title of the message boxes that
+// have none of their own: MsgBox has no default title, each call names one.
 inline constexpr const char* kApplicationTitle = "Tovrinel";
 
 enum class MsgIcon { None, Critical, Exclamation, Information };

@@ -1,6 +1,7 @@
 #include "video_config/form5.h"
 
 #include "catalogue/catalogue_layout.h"
+#include "catalogue/game_list.h"
 #include "catalogue/module1.h"
 #include "emulator/launcher.h"
 #include "emulator/plugin_table.h"
@@ -94,19 +95,13 @@ void Form5::connectControls() {
     Command4.onClick = [this] { Command4_Click(); };
 }
 
-std::string Form5::catalogue() const {
-    return layout::catalogueFile(services_.appFolder, services_.programBaseName);
-}
-
 void Form5::Form_Load() {
-    const std::string file = catalogue();
-    const IniReadSnapshot snapshot;
     // A missing or broken count lists no game rather than failing the window.
-    const int count =
-        layout::toInt16(ReadIni(layout::kSectionCount, layout::kKeyNbr, file, "")).value_or(0);
+    const auto names =
+        gameNames(layout::catalogueOf(services_)).value_or(std::vector<std::string>{});
     List1.Clear();
-    for (int i = 1; i <= count; ++i) {
-        List1.AddItem(ReadIni(layout::kSectionNom, layout::nomKey(i), file, ""));
+    for (const std::string& name : names) {
+        List1.AddItem(name);
         List1.setListIndex(0);
     }
 }
@@ -145,8 +140,8 @@ void Form5::Command4_Click() {
 
 std::unique_ptr<emulator::Launcher> Form5::launcher() const {
     return emulator::makeLauncher({services_.starter, services_.runner, services_.registry,
-                                   services_.plugins, services_.appFolder, catalogue(),
-                                   ui::runWhileBusy});
+                                   services_.plugins, services_.appFolder,
+                                   layout::catalogueOf(services_), ui::runWhileBusy});
 }
 
 void Form5::Command2_Click() {

@@ -49,7 +49,6 @@ private:
     void Command4_Click();
 
     void showPluginView(bool pluginView);
-    std::string catalogue() const;
     // The launcher for the emulator the catalogue names now: its plugins and their
     // settings are that emulator's.
     std::unique_ptr<emulator::Launcher> launcher() const;

@@ -102,7 +102,11 @@ WriteResult replaceFile(const std::filesystem::path& file, std::string_view byte
 
 // Several files replaced together, as one import changes several hives: all
 // the new contents are written and on the disk before the first rename, so a
-// full disk or a refused folder changes none of the files.
+// full disk or a refused folder found then changes none of the files. The
+// renames that follow are one at a time, not one step: when one fails (or a
+// file that must be rewritten in place fails, full disk included), the files
+// before it in the list already hold their new bytes, it and the ones after it
+// keep their old ones, and its error is returned.
 struct Replacement {
     std::filesystem::path file;  // already resolved
     std::string_view bytes;

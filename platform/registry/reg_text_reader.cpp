@@ -325,11 +325,11 @@ private:
 }  // namespace
 
 std::string decode(std::string_view bytes) {
-    if (bytes.starts_with("\xFF\xFE")) {
-        return text::utf16ToUtf8(text::fromUtf16LeBytes(bytes.substr(2)));
+    if (bytes.starts_with(text::kUtf16LeMark)) {
+        return text::utf16ToUtf8(text::fromUtf16LeBytes(bytes.substr(text::kUtf16LeMark.size())));
     }
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        bytes.remove_prefix(3);
+    if (bytes.starts_with(text::kUtf8Mark)) {
+        bytes.remove_prefix(text::kUtf8Mark.size());
     }
     return text::isValidUtf8(bytes) ? std::string(bytes) : text::windows1252ToUtf8(bytes);
 }

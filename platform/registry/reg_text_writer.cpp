@@ -122,7 +122,7 @@ std::string write(const RegKey& key, const std::string& fullPath, std::string_vi
 }
 
 std::string encodeUtf16Le(std::string_view utf8) {
-    return "\xFF\xFE" + text::toUtf16LeBytes(text::utf8ToUtf16(utf8));
+    return std::string(text::kUtf16LeMark) + text::toUtf16LeBytes(text::utf8ToUtf16(utf8));
 }
 
 }  // namespace tovrin::platform::regtext

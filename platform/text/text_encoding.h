@@ -8,6 +8,11 @@
 // files and in catalogues written on Windows.
 namespace tovrin::text {
 
+// The byte-order marks a file may open with: UTF-8's (Notepad's "UTF-8") and UTF-16LE's
+// (Notepad's "Unicode", and regedit's exports).
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+inline constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+
 bool isValidUtf8(std::string_view bytes);
 
 // Malformed input becomes U+FFFD rather than being dropped silently.

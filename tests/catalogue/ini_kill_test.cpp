@@ -16,7 +16,7 @@
 
 #include "catalogue/catalogue_layout.h"
 #include "catalogue/module1.h"
-#include "temp_folder.h"
+#include "tests/support/temp_files.h"
 
 namespace tovrin {
 namespace {
@@ -61,9 +61,9 @@ public:
     const std::string& bytesOf(int generation) {
         auto found = bytes_.find(generation);
         if (found == bytes_.end()) {
-            test::writeBytes(file_, first_);
+            test::writeFile(file_, first_);
             writeGeneration(file_, generation);
-            found = bytes_.emplace(generation, test::readBytes(file_)).first;
+            found = bytes_.emplace(generation, test::readFile(file_)).first;
         }
         return found->second;
     }
@@ -115,15 +115,15 @@ bool stopInsideAStore(const std::string& folder, pid_t writer) {
 TEST(IniKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
     const test::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeBytes(file,
-                     "[config]\r\nconfig=1\r\n[exe] \r\nexe=/opt/epsxe/epsxe\r\n"
-                     "; mes jeux\r\n[isos]\r\ndir=/media/isos\r\n[config_jeux]\r\n"
-                     "pluginjeux1=gpuPeopsSoft.dll\r\n");
+    test::writeFile(file,
+                    "[config]\r\nconfig=1\r\n[exe] \r\nexe=/opt/epsxe/epsxe\r\n"
+                    "; mes jeux\r\n[isos]\r\ndir=/media/isos\r\n[config_jeux]\r\n"
+                    "pluginjeux1=gpuPeopsSoft.dll\r\n");
     // Twice: the first burst moves the games' sections to the end, where they stay.
     ASSERT_TRUE(writeGeneration(file, 0));
     ASSERT_TRUE(writeGeneration(file, 0));
     Generations generations;
-    generations.setFirst(test::readBytes(file));
+    generations.setFirst(test::readFile(file));
 
     std::mt19937 random(20240613);
     std::uniform_int_distribution<int> delayUs(0, 12000);
@@ -150,7 +150,7 @@ TEST(IniKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
         const int generation = generationIn(file);
         ASSERT_GE(generation, last) << "kill " << kill;
         // Not ASSERT_EQ: a mismatch would print two whole catalogues.
-        ASSERT_TRUE(test::readBytes(file) == generations.bytesOf(generation))
+        ASSERT_TRUE(test::readFile(file) == generations.bytesOf(generation))
             << "kill " << kill << ", generation " << generation;
         last = generation;
         // The one a writer was making when it died, at most: the next writer
@@ -174,7 +174,7 @@ TEST(IniKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(test::readBytes(file), generations.bytesOf(last + 1));
+    EXPECT_EQ(test::readFile(file), generations.bytesOf(last + 1));
     EXPECT_EQ(temporariesIn(folder.path()), 0);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "catalogue/module1.h"
-#include "temp_folder.h"
+#include "tests/support/temp_files.h"
 
 namespace tovrin {
 namespace {
@@ -80,7 +80,7 @@ TEST_P(IniRead, GivesTheValueAsTheProfileFunctionsWould) {
     const ReadCase& c = GetParam();
     const test::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeBytes(file, c.content);
+    test::writeFile(file, c.content);
     EXPECT_EQ(ReadIni(c.section, c.key, file, c.defaultValue), c.expected);
 }
 

@@ -13,7 +13,7 @@
 
 #include "catalogue/ini_file.h"
 #include "catalogue/module1.h"
-#include "temp_folder.h"
+#include "tests/support/temp_files.h"
 
 namespace tovrin {
 namespace {
@@ -31,24 +31,24 @@ protected:
 
 // Each read must see the file as it is now, whoever changed it and however.
 TEST_F(IniSharing, FileReplacedByAnotherProgramIsSeen) {
-    test::writeBytes(file, "[nom]\nnom1=Crash\n");
+    test::writeFile(file, "[nom]\nnom1=Crash\n");
     ASSERT_EQ(ReadIni("nom", "nom1", file, ""), "Crash");
-    test::replaceBytes(file, "[nom]\nnom1=Spyro\n");
+    test::replaceFile(file, "[nom]\nnom1=Spyro\n");
     EXPECT_EQ(ReadIni("nom", "nom1", file, ""), "Spyro");
 }
 
 TEST_F(IniSharing, InPlaceEditChangingTheSizeIsSeen) {
-    test::writeBytes(file, "[nom]\nnom1=Crash\n");
+    test::writeFile(file, "[nom]\nnom1=Crash\n");
     ASSERT_EQ(ReadIni("nom", "nom1", file, ""), "Crash");
-    test::writeBytes(file, "[nom]\nnom1=Crash Bandicoot\n");
+    test::writeFile(file, "[nom]\nnom1=Crash Bandicoot\n");
     EXPECT_EQ(ReadIni("nom", "nom1", file, ""), "Crash Bandicoot");
 }
 
 TEST_F(IniSharing, InPlaceEditKeepingTheSizeButNotTheTimeIsSeen) {
-    test::writeBytes(file, "[nom]\nnom1=Crash\n");
+    test::writeFile(file, "[nom]\nnom1=Crash\n");
     setModifiedTime(file, 1'600'000'000);
     ASSERT_EQ(ReadIni("nom", "nom1", file, ""), "Crash");
-    test::writeBytes(file, "[nom]\nnom1=Spyro\n");
+    test::writeFile(file, "[nom]\nnom1=Spyro\n");
     setModifiedTime(file, 1'600'000'100);
     EXPECT_EQ(ReadIni("nom", "nom1", file, ""), "Spyro");
 }
@@ -119,7 +119,7 @@ TEST_F(IniSharing, SameSizeEditInTheTickOfTheReadIsSeen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string edited = folder.file(std::string(c.name) + ".ini");
-        test::writeBytes(edited, "[nom]\nnom1=Crash\n");
+        test::writeFile(edited, "[nom]\nnom1=Crash\n");
         SharedMapping mapping(edited);
         ASSERT_TRUE(mapping.ok());
         const timespec times[2] = {{c.modifiedNs / 1'000'000'000, c.modifiedNs % 1'000'000'000},
@@ -133,7 +133,7 @@ TEST_F(IniSharing, SameSizeEditInTheTickOfTheReadIsSeen) {
         mapping.overwrite(11, "Spyro");
         struct stat after {};
         ASSERT_EQ(::stat(edited.c_str(), &after), 0);
-        ASSERT_EQ(test::readBytes(edited), "[nom]\nnom1=Spyro\n");
+        ASSERT_EQ(test::readFile(edited), "[nom]\nnom1=Spyro\n");
         // Nothing the file shows has changed.
         ASSERT_EQ(after.st_ino, before.st_ino);
         ASSERT_EQ(after.st_size, before.st_size);
@@ -147,18 +147,18 @@ TEST_F(IniSharing, SameSizeEditInTheTickOfTheReadIsSeen) {
 }
 
 TEST_F(IniSharing, DeletedFileGivesTheDefault) {
-    test::writeBytes(file, "[nom]\nnom1=Crash\n");
+    test::writeFile(file, "[nom]\nnom1=Crash\n");
     ASSERT_EQ(ReadIni("nom", "nom1", file, ""), "Crash");
     std::filesystem::remove(file);
     EXPECT_EQ(ReadIni("nom", "nom1", file, "---"), "---");
 }
 
 TEST_F(IniSharing, WriteKeepsWhatAnotherProgramAddedSinceTheLastRead) {
-    test::writeBytes(file, "[nom]\nnom1=Crash\n");
+    test::writeFile(file, "[nom]\nnom1=Crash\n");
     ASSERT_EQ(ReadIni("nom", "nom1", file, ""), "Crash");
-    test::replaceBytes(file, "[nom]\nnom1=Crash\n[exe]\nexe=/opt/epsxe\n");
+    test::replaceFile(file, "[nom]\nnom1=Crash\n[exe]\nexe=/opt/epsxe\n");
     ASSERT_TRUE(WriteIni("nom", "nom2", "Spyro", file));
-    EXPECT_EQ(test::readBytes(file), "[nom]\nnom1=Crash\nnom2=Spyro\n[exe]\nexe=/opt/epsxe\n");
+    EXPECT_EQ(test::readFile(file), "[nom]\nnom1=Crash\nnom2=Spyro\n[exe]\nexe=/opt/epsxe\n");
 }
 
 // Two copies of the program writing at once: the lock and the re-read under it

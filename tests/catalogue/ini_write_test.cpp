@@ -14,7 +14,7 @@
 #include <string>
 
 #include "catalogue/module1.h"
-#include "temp_folder.h"
+#include "tests/support/temp_files.h"
 
 namespace tovrin {
 namespace {
@@ -101,7 +101,7 @@ TEST_P(IniEdit, ChangesOnlyWhatItMust) {
     const EditCase& c = GetParam();
     const test::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    if (c.before) test::writeBytes(file, *c.before);
+    if (c.before) test::writeFile(file, *c.before);
     // Read first so the edit works on the cached parse, as in the program.
     ReadIni(c.section, c.key, file, "");
 
@@ -109,7 +109,7 @@ TEST_P(IniEdit, ChangesOnlyWhatItMust) {
         c.value ? WriteIni(c.section, c.key, *c.value, file) : RemoveIniSection(c.section, file);
 
     EXPECT_TRUE(stored);
-    EXPECT_EQ(test::readBytes(file), c.after);
+    EXPECT_EQ(test::readFile(file), c.after);
     EXPECT_EQ(ReadIni(c.section, c.key, file, "<none>"), c.readBack);
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"Tovrin.ini"});
 }
@@ -123,7 +123,7 @@ TEST(IniWrite, LongValueRoundTrips) {
     const std::string path = "/media/jeux/" + std::string(5000, 'p') + ".bin";
     ASSERT_TRUE(WriteIni("jeux", "jeux1", path, file));
     EXPECT_EQ(ReadIni("jeux", "jeux1", file, ""), path);
-    EXPECT_EQ(test::readBytes(file), "[jeux]\njeux1=" + path + "\n");
+    EXPECT_EQ(test::readFile(file), "[jeux]\njeux1=" + path + "\n");
 }
 
 // A Linux file name is bytes: a catalogue whose folder or name is not UTF-8 (a folder
@@ -135,11 +135,11 @@ TEST(IniWrite, CatalogueNamedWithBytesThatAreNotUtf8) {
     const std::string file = sub + "/Tovrin\xFF.ini";
     ASSERT_TRUE(WriteIni("jeux", "jeux1", "/media/Caf\xE9.bin", file));
     EXPECT_EQ(namesIn(sub), std::set<std::string>{"Tovrin\xFF.ini"});
-    EXPECT_EQ(test::readBytes(file), "[jeux]\njeux1=/media/Caf\xE9.bin\n");
-    test::replaceBytes(file, "[jeux]\njeux1=autre\n");
+    EXPECT_EQ(test::readFile(file), "[jeux]\njeux1=/media/Caf\xE9.bin\n");
+    test::replaceFile(file, "[jeux]\njeux1=autre\n");
     EXPECT_EQ(ReadIni("jeux", "jeux1", file, ""), "autre");
     ASSERT_TRUE(RemoveIniSection("jeux", file));
-    EXPECT_EQ(test::readBytes(file), "");
+    EXPECT_EQ(test::readFile(file), "");
 }
 
 TEST(IniWrite, RemovingFromAMissingFileCreatesNothing) {
@@ -151,7 +151,7 @@ TEST(IniWrite, RemovingFromAMissingFileCreatesNothing) {
 TEST(IniWrite, KeepsPermissionBits) {
     const test::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeBytes(file, "[a]\nk=1\n");
+    test::writeFile(file, "[a]\nk=1\n");
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
     ASSERT_TRUE(WriteIni("a", "k", "2", file));
     struct stat info {};
@@ -174,11 +174,11 @@ TEST(IniWrite, WritesThroughASymbolicLink) {
     const test::TempFolder folder;
     const std::string target = folder.file("real.ini");
     const std::string link = folder.file("Tovrin.ini");
-    test::writeBytes(target, "[a]\nk=1\n");
+    test::writeFile(target, "[a]\nk=1\n");
     std::filesystem::create_symlink(target, link);
     ASSERT_TRUE(WriteIni("a", "k", "2", link));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(test::readBytes(target), "[a]\nk=2\n");
+    EXPECT_EQ(test::readFile(target), "[a]\nk=2\n");
 }
 
 struct FailedWriteCase {
@@ -211,9 +211,9 @@ TEST_P(IniUnstorable, IsRefusedAndLeavesTheFile) {
     const FailedWriteCase& c = GetParam();
     const test::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeBytes(file, "[a]\nk=1\n");
+    test::writeFile(file, "[a]\nk=1\n");
     EXPECT_FALSE(WriteIni(c.section, c.key, c.value, file));
-    EXPECT_EQ(test::readBytes(file), "[a]\nk=1\n");
+    EXPECT_EQ(test::readFile(file), "[a]\nk=1\n");
     EXPECT_EQ(ReadIni("a", "k", file, ""), "1");
 }
 
@@ -243,7 +243,7 @@ TEST_P(IniUtf16Refusal, LeavesTheFileAsItWas) {
     const Utf16RefusalCase& c = GetParam();
     const test::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeBytes(file, c.content);
+    test::writeFile(file, c.content);
     EXPECT_FALSE(WriteIni("a", "k", c.value, file));
     {
         // Refused at once, or when the burst stores.
@@ -251,7 +251,7 @@ TEST_P(IniUtf16Refusal, LeavesTheFileAsItWas) {
         const bool accepted = WriteIni("a", "k", c.value, file);
         EXPECT_FALSE(accepted && burst.commit());
     }
-    EXPECT_EQ(test::readBytes(file), c.content);
+    EXPECT_EQ(test::readFile(file), c.content);
     EXPECT_EQ(ReadIni("a", "k", file, ""), "1");
 }
 
@@ -263,13 +263,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniUtf16Refusal, testing::ValuesIn(kUtf16Refusal
 TEST(IniUtf16Refusal, BurstOverAFileThatTurnedUtf16) {
     const test::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeBytes(file, "[a]\nk=1\n");
+    test::writeFile(file, "[a]\nk=1\n");
     IniWriteBurst burst;
     ASSERT_TRUE(WriteIni("a", "k", "caf\xE9", file));
     const std::string saved = test::utf16Le(u"[a]\r\nk=2\r\n");
-    test::replaceBytes(file, saved);
+    test::replaceFile(file, saved);
     EXPECT_FALSE(burst.commit());
-    EXPECT_EQ(test::readBytes(file), saved);
+    EXPECT_EQ(test::readFile(file), saved);
     EXPECT_EQ(ReadIni("a", "k", file, ""), "2");
 }
 
@@ -283,11 +283,11 @@ TEST(IniWriteFailure, MissingFolderStoresNothing) {
 
 TEST(IniWriteFailure, FileWhereTheFolderShouldBe) {
     const test::TempFolder folder;
-    test::writeBytes(folder.file("somefile"), "data");
+    test::writeFile(folder.file("somefile"), "data");
     const std::string file = folder.file("somefile/Tovrin.ini");
     EXPECT_FALSE(WriteIni("exe", "exe", "/opt/epsxe", file));
     EXPECT_EQ(ReadIni("exe", "exe", file, "---"), "---");
-    EXPECT_EQ(test::readBytes(folder.file("somefile")), "data");
+    EXPECT_EQ(test::readFile(folder.file("somefile")), "data");
 }
 
 TEST(IniWriteFailure, FolderWhereTheFileShouldBe) {
@@ -307,7 +307,7 @@ TEST(IniWriteFailure, DiskFullLeavesTheOldFileAndNoTemporary) {
     const std::string before =
         "[config]\r\nconfig=1\r\n[nom]\r\nnom1=Trouv\xE9"
         "es\r\n";
-    test::writeBytes(file, before);
+    test::writeFile(file, before);
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -323,7 +323,7 @@ TEST(IniWriteFailure, DiskFullLeavesTheOldFileAndNoTemporary) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(test::readBytes(file), before);
+    EXPECT_EQ(test::readFile(file), before);
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"Tovrin.ini"});
 }
 
@@ -335,7 +335,7 @@ TEST(IniWrite, FolderTakingNoNewFileStillUpdatesTheCatalogue) {
     const std::string folder = base.file("app");
     std::filesystem::create_directory(folder);
     const std::string file = folder + "/Tovrin.ini";
-    test::writeBytes(file, "[nom]\r\nnom1=Crash\r\n[image]\r\nimage1=a.jpg\r\n");
+    test::writeFile(file, "[nom]\r\nnom1=Crash\r\n[image]\r\nimage1=a.jpg\r\n");
     ASSERT_EQ(::chmod(base.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
@@ -362,7 +362,7 @@ TEST(IniWrite, FolderTakingNoNewFileStillUpdatesTheCatalogue) {
     ::chmod(folder.c_str(), 0755);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(test::readBytes(file), "[nom]\r\nnom1=Crash Bandicoot\r\nnom2=Spyro\r\n");
+    EXPECT_EQ(test::readFile(file), "[nom]\r\nnom1=Crash Bandicoot\r\nnom2=Spyro\r\n");
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"Tovrin.ini"});
 }
 

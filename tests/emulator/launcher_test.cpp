@@ -16,8 +16,8 @@
 #include "emulator/wine_launcher.h"
 #include "platform/registry/reg_text_reader.h"
 #include "platform/registry/reg_text_writer.h"
-#include "tests/catalogue/temp_folder.h"
 #include "tests/support/recording_services.h"
+#include "tests/support/temp_files.h"
 
 namespace fs = std::filesystem;
 using namespace tovrin;
@@ -66,24 +66,7 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// Sets an environment variable for one test, and puts it back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 // A runner that answers as the test says, beneath the recording one.
 class AnsweringRunner final : public platform::ProcessRunner {
@@ -114,15 +97,15 @@ protected:
     }
 
     void writeCatalogue(const std::string& exe, const std::string& extra = "") {
-        test::writeBytes(catalogue, "[exe]\nexe=" + exe +
-                                        "\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=Ape Escape\n"
-                                        "[jeux]\njeux1=" +
-                                        app + "/CD/ape escape.bin\n" + extra);
+        test::writeFile(catalogue, "[exe]\nexe=" + exe +
+                                       "\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=Ape Escape\n"
+                                       "[jeux]\njeux1=" +
+                                       app + "/CD/ape escape.bin\n" + extra);
     }
 
     void writeProfile(const std::string& text = kProfile) {
         fs::create_directories(app + "/config-jeux");
-        test::writeBytes(app + "/config-jeux/jeux1.reg", text);
+        test::writeFile(app + "/config-jeux/jeux1.reg", text);
     }
 
     std::string regwrite() const {
@@ -221,7 +204,7 @@ TEST_F(LauncherTest, FailedImportStartsNothing) {
 // The plugin not set, or the emulator not started: the plain launch, as always.
 TEST_F(LauncherTest, RegistryOrEmulatorFailureFallsBackToThePlainLaunch) {
     writeProfile();
-    test::writeBytes(app + "/blocked", "a file where the registry folder should be");
+    test::writeFile(app + "/blocked", "a file where the registry folder should be");
     platform::RegistryStore blocked(app + "/blocked/registry");
     registry.real = &blocked;
     writeCatalogue("/emu/epsxe", kOwnSettings);
@@ -282,7 +265,7 @@ protected:
         const std::string tool = app + "/regedit";
         fs::copy_file(TOVRIN_REGEDIT, standIn.empty() ? tool : tool + ".real");
         if (standIn.empty()) return;
-        test::writeBytes(tool, "#!/bin/sh\n" + standIn + "exec \"$0.real\" \"$@\"\n");
+        test::writeFile(tool, "#!/bin/sh\n" + standIn + "exec \"$0.real\" \"$@\"\n");
         fs::permissions(tool, fs::perms::owner_all);
     }
 
@@ -372,7 +355,7 @@ TEST_F(LauncherTest, FailedSaveRecordsNothing) {
         {"tool hangs", notRun(RunResult::Outcome::TimedOut), "à temps"},
     };
     writeCatalogue("/emu/epsxe");
-    const std::string before = test::readBytes(catalogue);
+    const std::string before = test::readFile(catalogue);
     AnsweringRunner answering;
     runner.real = &answering;
     for (const Case& c : cases) {
@@ -382,13 +365,13 @@ TEST_F(LauncherTest, FailedSaveRecordsNothing) {
         ASSERT_TRUE(problem);
         EXPECT_TRUE(startsWith(*problem, "Le profil vidéo n'a pas été enregistré.\n\n"));
         EXPECT_TRUE(contains(*problem, c.expected)) << *problem;
-        EXPECT_EQ(test::readBytes(catalogue), before);
+        EXPECT_EQ(test::readFile(catalogue), before);
     }
 }
 
 TEST_F(LauncherTest, SaveWithoutAProfileFolderOrACatalogueSaysSo) {
     writeCatalogue("/emu/epsxe");
-    test::writeBytes(app + "/config-jeux", "");
+    test::writeFile(app + "/config-jeux", "");
     auto problem = launcher()->saveProfile(plugin(5), 1);
     ASSERT_TRUE(problem);
     EXPECT_TRUE(contains(*problem, "« " + app + "/config-jeux » n'a pas pu être créé")) << *problem;
@@ -485,7 +468,7 @@ TEST_F(WineLauncherTest, OwnSettingsThatCannotBeAppliedStartNothing) {
 TEST_F(WineLauncherTest, WithoutWineEveryActionSaysWhatToInstall) {
     setup.wine.reset();
     writeProfile();
-    const std::string before = test::readBytes(catalogue);
+    const std::string before = test::readFile(catalogue);
     auto launcher = wineLauncher();
     for (const LaunchResult& result : {launcher->launch(1), launcher->launchWithOwnSettings(1)}) {
         EXPECT_EQ(result.outcome, Outcome::NotApplied);
@@ -501,7 +484,7 @@ TEST_F(WineLauncherTest, WithoutWineEveryActionSaysWhatToInstall) {
     for (const std::string& message : {launcher->launch(1).message, *configure, *save})
         EXPECT_TRUE(contains(message, "paquet « wine »")) << message;
     EXPECT_EQ(log, Log{});
-    EXPECT_EQ(test::readBytes(catalogue), before);
+    EXPECT_EQ(test::readFile(catalogue), before);
 }
 
 TEST_F(WineLauncherTest, ConfigureRunsTheHelperAndReadsItsAnswer) {
@@ -510,7 +493,7 @@ TEST_F(WineLauncherTest, ConfigureRunsTheHelperAndReadsItsAnswer) {
     ASSERT_TRUE(problem);
     EXPECT_TRUE(contains(*problem, "« gpuconfig.exe »")) << *problem;
 
-    test::writeBytes(app + "/gpuconfig.exe", "MZ");
+    test::writeFile(app + "/gpuconfig.exe", "MZ");
     log.clear();
     EXPECT_EQ(wineLauncher()->configure(plugin(5)), std::nullopt);
     EXPECT_EQ(log,
@@ -537,7 +520,7 @@ TEST_F(WineLauncherTest, SaveTakesWinesExportThenRecordsTheProfile) {
 
     AnsweringRunner wine;
     wine.answer = [](const std::vector<std::string>& args) {
-        test::writeBytes(linuxOf(args.at(2)), platform::regtext::encodeUtf16Le(kProfile));
+        test::writeFile(linuxOf(args.at(2)), platform::regtext::encodeUtf16Le(kProfile));
         return finished(0);
     };
     runner.real = &wine;
@@ -546,7 +529,7 @@ TEST_F(WineLauncherTest, SaveTakesWinesExportThenRecordsTheProfile) {
     EXPECT_EQ(log.front(), "busy Enregistrement des réglages du plugin vidéo depuis Wine…");
     EXPECT_TRUE(contains(log[1], "[regedit] [/E] [")) << log[1];
     EXPECT_TRUE(contains(log[1], "] [" + std::string(kOpenGL2Key) + "]")) << log[1];
-    EXPECT_EQ(platform::regtext::decode(test::readBytes(app + "/config-jeux/jeux1.reg")), kProfile);
+    EXPECT_EQ(platform::regtext::decode(test::readFile(app + "/config-jeux/jeux1.reg")), kProfile);
     EXPECT_EQ(ReadIni("config_jeux", "configjeux1", catalogue, ""), "jeux1.reg");
     EXPECT_EQ(ReadIni("config_jeux", "pluginjeux1", catalogue, ""), "gpuPeteOpenGL2.dll");
 }
@@ -567,8 +550,8 @@ TEST_F(LauncherTest, TheCataloguesEmulatorChoosesTheLauncher) {
     ScopedEnv noWine("PATH", "/nonexistent");
     ScopedEnv prefix("WINEPREFIX", app + "/no prefix");
     fs::create_directories(app + "/ePSXe");
-    test::writeBytes(app + "/ePSXe/ePSXe.exe", windowsProgram());
-    test::writeBytes(app + "/ePSXe/epsxe", "#!/bin/sh\n");
+    test::writeFile(app + "/ePSXe/ePSXe.exe", windowsProgram());
+    test::writeFile(app + "/ePSXe/epsxe", "#!/bin/sh\n");
 
     writeCatalogue(app + "/ePSXe/ePSXe.exe");
     const LaunchResult windows = launcher()->launch(1);
@@ -577,7 +560,7 @@ TEST_F(LauncherTest, TheCataloguesEmulatorChoosesTheLauncher) {
     EXPECT_EQ(log, Log{});
 
     // The name plays no part: a Linux emulator called epsxe.exe is still started natively.
-    test::writeBytes(app + "/ePSXe/ePSXe.exe", "#!/bin/sh\n");
+    test::writeFile(app + "/ePSXe/ePSXe.exe", "#!/bin/sh\n");
     EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);
     writeCatalogue(app + "/ePSXe/epsxe");
     EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);

@@ -7,13 +7,12 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "emulator/gpu_config_codes.h"
 #include "platform/registry/reg_text_reader.h"
 #include "platform/registry/reg_text_writer.h"
+#include "tests/support/temp_files.h"
 
 namespace fs = std::filesystem;
 using namespace tovrin;
@@ -23,15 +22,6 @@ using platform::RunResult;
 namespace {
 
 constexpr const char* kKey = "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteTNT";
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A prefix without drives: every Linux file is Z: and its path.
 std::string linuxOf(const std::string& windowsPath) {
@@ -72,24 +62,22 @@ RunResult finished(int code, std::string errorOutput = {}) {
 class WineTools : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tovrin-wine-XXXXXX").string();
-        ASSERT_TRUE(::mkdtemp(pattern.data()));
-        dir = pattern;
         app = dir + "/Mon Tovrin";
         fs::create_directories(app + "/config-jeux");
         setup.emulator = dir + "/ePSXe/epsxe.exe";
         setup.prefix = dir + "/no prefix";
         setup.wine = "/usr/bin/wine";
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string writeProfile(const std::string& bytes) {
         const std::string profile = app + "/config-jeux/jeux4.reg";
-        writeAll(profile, bytes);
+        test::writeFile(profile, bytes);
         return profile;
     }
 
-    std::string dir, app;
+    test::TempFolder folder;
+    std::string dir = folder.path().string();
+    std::string app;
     wine::Setup setup;
     FakeWine runner;
     const std::string goodProfile = platform::regtext::encodeUtf16Le(
@@ -148,7 +136,7 @@ TEST_F(WineTools, SettingsGoInOneRegeditCallPluginFirstAndTheFileIsGoneAfter) {
     runner.handler = [&](const std::vector<std::string>& args) {
         EXPECT_EQ(args.size(), 4u);
         pluginFile = linuxOf(args[2]);
-        pluginText = platform::regtext::decode(readAll(pluginFile));
+        pluginText = platform::regtext::decode(test::readFile(pluginFile));
         EXPECT_EQ(linuxOf(args[3]), profile);
         return finished(0,
                         "wine: configuration in '/x' has been updated.\n"
@@ -224,24 +212,24 @@ TEST_F(WineTools, AProfileIsReplacedOnlyByACompleteExport) {
         {"not UTF-16", "Windows Registry Editor Version 5.00\r\n", 1, false},
     };
     for (const Case& c : cases) {
-        writeAll(profile, "old profile");
+        test::writeFile(profile, "old profile");
         runner.handler = [&](const std::vector<std::string>& args) {
             EXPECT_EQ(args[0], "regedit");
             EXPECT_EQ(args[1], "/E");
             EXPECT_EQ(args[3], kKey);
-            if (c.exported) writeAll(linuxOf(args[2]), *c.exported);
+            if (c.exported) test::writeFile(linuxOf(args[2]), *c.exported);
             return finished(0, c.exported ? "" : "regedit: Unable to open the registry key.\n");
         };
         const RunResult result = wine::exportProfile(runner, setup, profile, kKey);
         EXPECT_EQ(result.outcome, RunResult::Outcome::Finished) << c.name;
         EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
-        EXPECT_EQ(readAll(profile), c.replaced ? goodProfile : "old profile") << c.name;
+        EXPECT_EQ(test::readFile(profile), c.replaced ? goodProfile : "old profile") << c.name;
     }
 }
 
 TEST_F(WineTools, TheHelpersExitCodeTellsWhatWentWrong) {
     using Outcome = platform::PluginCall::Outcome;
-    writeAll(app + "/gpuconfig.exe", "MZ");
+    test::writeFile(app + "/gpuconfig.exe", "MZ");
     struct Case {
         int exitCode;
         Outcome outcome;
@@ -297,9 +285,9 @@ TEST_F(WineTools, OnlyAWindowsEmulatorGoesThroughWine) {
     pe.replace(0, 2, "MZ");
     pe[0x3C] = char(0x80);
     pe.replace(0x80, 4, std::string("PE\0\0", 4));
-    writeAll(dir + "/ePSXe/epsxe.exe", pe);
-    writeAll(dir + "/ePSXe/epsxe", "#!/bin/sh\n");
-    ::setenv("WINEPREFIX", (dir + "/no prefix").c_str(), 1);
+    test::writeFile(dir + "/ePSXe/epsxe.exe", pe);
+    test::writeFile(dir + "/ePSXe/epsxe", "#!/bin/sh\n");
+    const test::ScopedEnv wineprefix("WINEPREFIX", dir + "/no prefix");
     const auto windows = wine::forEmulator(dir + "/ePSXe/../ePSXe/epsxe.exe");
     ASSERT_TRUE(windows);
     EXPECT_EQ(windows->emulator, dir + "/ePSXe/epsxe.exe");
@@ -313,7 +301,7 @@ TEST_F(WineTools, OnlyAWindowsEmulatorGoesThroughWine) {
     fs::create_directories(prefix + "/dosdevices");
     fs::create_directories(prefix + "/drive_c/ePSXe");
     fs::create_symlink("../drive_c", prefix + "/dosdevices/c:");
-    writeAll(prefix + "/drive_c/ePSXe/epsxe.exe", pe);
+    test::writeFile(prefix + "/drive_c/ePSXe/epsxe.exe", pe);
     ::setenv("WINEPREFIX", prefix.c_str(), 1);
     const auto onDriveC = wine::forEmulator("C:\\ePSXe\\epsxe.exe");
     ASSERT_TRUE(onDriveC);

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using fileio::WriteResult;
-using testing::TempDir;
+using testing::TempFolder;
 
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> names;
@@ -100,7 +100,7 @@ class FileWriterLink : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(FileWriterLink, ReplacesTheFileTheLinkLeadsTo) {
     const LinkCase& c = GetParam();
-    const TempDir dir;
+    const TempFolder dir;
     fs::create_directory(dir / "other");
     const fs::path target = dir.path() / c.linkTarget;
     if (c.stored) testing::writeFile(target, "old");
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileWriterLink, ::testing::ValuesIn(kLinkCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileWriter, KeepsTheModeOfTheFileItReplacesAndFollowsTheUmaskForANewOne) {
-    const TempDir dir;
+    const TempFolder dir;
     const fs::path kept = dir / "kept.ini";
     testing::writeFile(kept, "old");
     ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
@@ -153,7 +153,7 @@ TEST(FileWriter, KeepsTheModeOfTheFileItReplacesAndFollowsTheUmaskForANewOne) {
 }
 
 TEST(FileWriter, RefusesToReplaceAFolder) {
-    const TempDir dir;
+    const TempFolder dir;
     fs::create_directory(dir / "Tovrin.ini");
     EXPECT_EQ(lockAndReplace(dir / "Tovrin.ini", "new").error, EISDIR);
     EXPECT_TRUE(fs::is_directory(dir / "Tovrin.ini"));
@@ -172,7 +172,7 @@ protected:
     }
     void TearDown() override { fs::permissions(folder, fs::perms(0755)); }
 
-    TempDir dir;
+    TempFolder dir;
     fs::path folder = dir / "jeux";
     fs::path file = folder / "Tovrin.ini";
     std::string before = "[config]\r\nconfig=1\r\n[nom]\r\nnom1=Crash\r\n";
@@ -214,7 +214,7 @@ TEST_F(FileWriterLockedFolder, NewFileOrReadOnlyFileIsRefused) {
 }
 
 TEST(FileWriter, FullDiskLeavesTheOldFileAndNoTemporary) {
-    const TempDir dir;
+    const TempFolder dir;
     const fs::path file = dir / "Tovrin.ini";
     testing::writeFile(file, "[a]\nk=1\n");
     const WriteResult result =
@@ -235,7 +235,7 @@ pid_t deadProcessId() {
 // behind goes; what may still be someone's, or is no temporary of this file,
 // stays.
 TEST(FileWriter, RemovesOnlyTheTemporariesOfDeadWriters) {
-    const TempDir dir;
+    const TempFolder dir;
     const fs::path file = dir / "Tovrin.ini";
     testing::writeFile(file, "old");
     const std::string dead = std::to_string(deadProcessId());
@@ -277,7 +277,7 @@ bool lockedByAnother(const fs::path& folder, int operation) {
 }
 
 TEST(FileWriter, FolderLockExcludesOtherWritersAndLetsReadersShare) {
-    const TempDir dir;
+    const TempFolder dir;
     {
         const fileio::FolderLock lock(dir.path());
         ASSERT_TRUE(lock.ok());

@@ -16,7 +16,7 @@ namespace tovrin::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using testing::TempFolder;
 
 // The patterns the setup wizard searches with.
 const std::vector<std::string> kImages = splitPatterns("*.bin;*.iso;*.img");
@@ -73,7 +73,7 @@ TEST(FilePatterns, NaturalOrder) {
 }
 
 TEST(FileWalk, FilesByNameThenSubfoldersNestedAndMixedCase) {
-    TempDir dir;
+    TempFolder dir;
     for (const char* f :
          {"b.iso", "A.BIN", "notes.txt", "z.img", "game.cue", "Final Fantasy/disc 10.bin",
           "Final Fantasy/disc 9.bin", "ape/x.IMG", "ape/deep/er/y.bin", "empty/.keep"})
@@ -93,7 +93,7 @@ TEST(FileWalk, FilesByNameThenSubfoldersNestedAndMixedCase) {
 
 // Names copied from an old Windows disc may be Latin-1: not UTF-8, yet files all the same.
 TEST(FileWalk, FindsNamesThatAreNotUtf8) {
-    TempDir dir;
+    TempFolder dir;
     touch(dir / "Caf\xE9/jeu\xE9.bin");
     touch(dir / "Caf\xE9/\xFF.iso");
     const std::string root = dir.path().string();
@@ -102,7 +102,7 @@ TEST(FileWalk, FindsNamesThatAreNotUtf8) {
 }
 
 TEST(FileWalk, FollowsLinksButNeverLoops) {
-    TempDir dir;
+    TempFolder dir;
     touch(dir / "games/a.bin");
     touch(dir / "elsewhere/b.img");
     fs::create_directory_symlink(dir / "games", dir / "games/loop");
@@ -117,7 +117,7 @@ TEST(FileWalk, FollowsLinksButNeverLoops) {
 }
 
 TEST(FileWalk, MissingFolderOrNoFolder) {
-    TempDir dir;
+    TempFolder dir;
     touch(dir / "file.bin");
     for (const std::string& folder : {(dir / "absent").string(), (dir / "file.bin").string(),
                                       std::string("---"), std::string()}) {
@@ -128,7 +128,7 @@ TEST(FileWalk, MissingFolderOrNoFolder) {
 }
 
 TEST(FileWalk, PassesOverAFolderItCannotRead) {
-    TempDir dir;
+    TempFolder dir;
     touch(dir / "a.bin");
     touch(dir / "locked/secret.bin");
     touch(dir / "open/b.bin");
@@ -166,7 +166,7 @@ TEST(FileWalk, PassesOverAFolderItCannotRead) {
 }
 
 TEST(FileWalk, StopsWhenAskedTo) {
-    TempDir dir;
+    TempFolder dir;
     for (int i = 0; i < 20; ++i) touch(dir / ("sub" + std::to_string(i)) / "a.bin");
     int calls = 0;
     EXPECT_EQ(walkMatches(dir.path().string(), kImages,

@@ -17,7 +17,7 @@ namespace tovrin::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using testing::TempFolder;
 using Outcome = PluginCall::Outcome;
 
 constexpr const char* kEntryPoint = "GPUconfigure";
@@ -33,7 +33,7 @@ protected:
 
     std::string log() const { return fs::exists(log_) ? testing::readFile(log_) : ""; }
 
-    TempDir dir_;
+    TempFolder dir_;
     fs::path app_ = dir_ / "app";
     fs::path log_ = dir_ / "plugin.log";
     DlopenPluginLoader loader_{app_.string()};

@@ -21,7 +21,7 @@ namespace tovrin::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using testing::TempFolder;
 
 // Emulator stand-ins are copies of sleep under emulator-like names. The names
 // carry our process number: the main window's tests end "epsxe.exe" at
@@ -79,7 +79,7 @@ protected:
     }
 
     const std::string base_ = "epsxe-emulator-" + std::to_string(::getpid()) + ".exe";
-    TempDir dir_;
+    TempFolder dir_;
     std::vector<pid_t> children_;
 };
 
@@ -136,7 +136,7 @@ TEST_F(ProcessKillerTest, NothingRunningUnderTheNameIsNoError) {
 // file fails it the same way, every time. The table lists the others and passes over the
 // files it cannot read.
 TEST(ProcessTable, PassesOverWhatFailsToRead) {
-    TempDir dir;
+    TempFolder dir;
     const std::string stat = ") S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 4242 0 0";
     for (const char* pid : {"101", "102", "103"}) {
         fs::create_directory(dir / pid);
@@ -162,7 +162,7 @@ TEST(ProcessTable, PassesOverWhatFailsToRead) {
 }
 
 TEST(ProcessKiller, UnreadableProcessTableIsReported) {
-    TempDir dir;
+    TempFolder dir;
     PosixProcessKiller killer(std::chrono::milliseconds(100), dir / "no-proc-here");
     EXPECT_THROW(killer.KillProcess("epsxe.exe"), std::runtime_error);
 }

@@ -18,7 +18,7 @@ namespace tovrin::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using testing::TempFolder;
 using Outcome = RunResult::Outcome;
 using namespace std::chrono_literals;
 
@@ -44,7 +44,7 @@ protected:
         testing::makeExecutable(file);
     }
 
-    TempDir dir_;
+    TempFolder dir_;
     fs::path app_ = dir_ / "app";
     fs::path onPath_ = dir_ / "bin";
     std::optional<std::string> savedPath_;

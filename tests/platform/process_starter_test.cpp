@@ -19,7 +19,7 @@ namespace tovrin::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using testing::TempFolder;
 
 // Each probe is a small script that writes its arguments, one a line, to a
 // file of the test's choosing, so the test sees exactly what arrived.
@@ -66,7 +66,7 @@ protected:
         return PosixProcessStarter(app_.string()).start(program, args, WindowStyle::Minimized);
     }
 
-    TempDir dir_;
+    TempFolder dir_;
     fs::path app_ = dir_ / "app";
     fs::path onPath_ = dir_ / "bin";
     std::optional<std::string> savedPath_;

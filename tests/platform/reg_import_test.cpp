@@ -16,7 +16,7 @@ namespace tovrin::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using testing::TempFolder;
 
 constexpr const char* kKey = "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteSoft";
 
@@ -55,7 +55,7 @@ protected:
         return store_.importFile(dir_ / "in.reg", error);
     }
 
-    TempDir dir_;
+    TempFolder dir_;
     RegistryStore store_{dir_ / "registry"};
 };
 

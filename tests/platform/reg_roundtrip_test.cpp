@@ -13,7 +13,7 @@ namespace tovrin::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using testing::TempFolder;
 
 constexpr const char* kPlugin =
     "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2";
@@ -60,7 +60,7 @@ std::vector<Entry> sampleEntries() {
 }
 
 TEST(RegRoundTrip, ExportThenImportGivesBackEveryValueAndSubkey) {
-    TempDir dir;
+    TempFolder dir;
     RegistryStore source(dir / "a");
     for (const auto& e : sampleEntries()) {
         ASSERT_TRUE(source.setValue(e.key, e.name, e.value)) << e.name;
@@ -83,7 +83,7 @@ TEST(RegRoundTrip, ExportThenImportGivesBackEveryValueAndSubkey) {
 }
 
 TEST(RegRoundTrip, ExportIsWrittenAsWindowsRegeditWritesIt) {
-    TempDir dir;
+    TempFolder dir;
     RegistryStore store(dir / "reg");
     ASSERT_TRUE(store.setValue(kPlugin, "ResX", RegValue::fromDword(0x280)));
     ASSERT_TRUE(store.setValue(kPlugin, "Nom", RegValue::fromString("é")));
@@ -110,7 +110,7 @@ TEST(RegRoundTrip, ExportIsWrittenAsWindowsRegeditWritesIt) {
 }
 
 TEST(RegRoundTrip, LongHexDataIsWrappedUnder80Columns) {
-    TempDir dir;
+    TempFolder dir;
     RegistryStore store(dir / "reg");
     ASSERT_TRUE(
         store.setValue(kPlugin, "Blob", RegValue::fromBytes(RegType::Binary, counting(100))));

@@ -12,7 +12,7 @@ namespace tovrin::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using testing::TempFolder;
 
 constexpr const char* kRegedit = TOVRIN_REGEDIT_PATH;
 constexpr const char* kKey =
@@ -27,7 +27,7 @@ protected:
                                  dir_.path());
     }
 
-    TempDir dir_;
+    TempFolder dir_;
     RegistryStore store_{dir_ / "tovrin" / "registry"};
 };
 

@@ -14,7 +14,7 @@ namespace tovrin::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using testing::TempFolder;
 
 constexpr const char* kEpsxeKey = "HKEY_CURRENT_USER\\Software\\epsxe\\config";
 
@@ -24,7 +24,7 @@ protected:
         return root_ / (hive + ".reg");
     }
 
-    TempDir dir_;
+    TempFolder dir_;
     fs::path root_ = dir_ / "registry";
     RegistryStore store_{root_};
 };

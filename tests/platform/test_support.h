@@ -8,25 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_files.h"
+
 namespace tovrin::platform::testing {
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+// The scratch files every test uses, under the names these tests know them by.
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
-void writeFile(const std::filesystem::path& file, const std::string& bytes);
-std::string readFile(const std::filesystem::path& file);
 void makeExecutable(const std::filesystem::path& file);
 
 // Polls until `done` holds or the limit passes; returns whether it held.

@@ -39,7 +39,7 @@ TEST(Utf8Path, PartsOfAnAccentedPathStayUtf8) {
 }
 
 TEST(Utf8Path, FileWithAnInvalidByteIsWrittenAndReadBack) {
-    const testing::TempDir dir;
+    const testing::TempFolder dir;
     const std::string file = utf8Of(dir.path()) + "/caf\xE9\xFF.reg";
     std::string error;
     ASSERT_TRUE(fileio::writeFileAtomically(pathFromUtf8(file), "contenu", &error)) << error;

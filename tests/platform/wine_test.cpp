@@ -16,7 +16,8 @@
 namespace fs = std::filesystem;
 using namespace tovrin::platform;
 namespace support = tovrin::platform::testing;
-using support::TempDir;
+using support::TempFolder;
+using tovrin::test::ScopedEnv;
 
 namespace {
 
@@ -32,31 +33,10 @@ std::string peHeader(std::uint32_t offset,
     return bytes;
 }
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = ::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 }  // namespace
 
 TEST(Wine, AWindowsProgramIsKnownByItsHeaderNotItsName) {
-    TempDir dir;
+    TempFolder dir;
     struct Case {
         const char* name;
         std::string bytes;
@@ -102,7 +82,7 @@ TEST(Wine, ShortNamesAreWinesOwn) {
 }
 
 TEST(Wine, LinuxFilesGetTheWindowsNameOfTheLongestDrive) {
-    TempDir dir;
+    TempFolder dir;
     const fs::path prefix = dir / "prefix";
     fs::create_directories(prefix / "dosdevices");
     fs::create_directories(prefix / "drive_c" / "jeux");
@@ -145,7 +125,7 @@ TEST(Wine, LinuxFilesGetTheWindowsNameOfTheLongestDrive) {
 }
 
 TEST(Wine, WindowsPathsLeadBackThroughTheDrives) {
-    TempDir dir;
+    TempFolder dir;
     const fs::path prefix = dir / "prefix";
     fs::create_directories(prefix / "dosdevices");
     fs::create_directories(prefix / "drive_c" / "ePSXe");
@@ -159,7 +139,7 @@ TEST(Wine, WindowsPathsLeadBackThroughTheDrives) {
 }
 
 TEST(Wine, WineIsTheUsersOnPathAndNeverTheCurrentFolders) {
-    TempDir dir;
+    TempFolder dir;
     fs::create_directories(dir / "bin");
     fs::create_directories(dir / "plain");
     support::writeFile(dir / "bin" / "wine", "#!/bin/sh\n");

@@ -15,7 +15,7 @@ namespace tovrin::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using testing::TempFolder;
 
 void touch(const fs::path& file) {
     fs::create_directories(file.parent_path());
@@ -83,7 +83,7 @@ struct Recorder {
 };
 
 TEST(ThreadedFileSearch, CountsEachMatchThenEndsOnce) {
-    TempDir dir;
+    TempFolder dir;
     touch(dir / "b.bin");
     touch(dir / "a.iso");
     touch(dir / "sub/c.img");
@@ -112,7 +112,7 @@ TEST(ThreadedFileSearch, MissingFolderEndsWithStatusTwo) {
 }
 
 TEST(ThreadedFileSearch, NothingFollowsAStop) {
-    TempDir dir;
+    TempFolder dir;
     for (int i = 0; i < 300; ++i) touch(dir / ("f" + std::to_string(i) + ".bin"));
     TaskQueue ui;
     ThreadedFileSearch search(ui.poster());
@@ -132,7 +132,7 @@ TEST(ThreadedFileSearch, NothingFollowsAStop) {
 }
 
 TEST(ThreadedFileSearch, GoesAwayMidSearchWithoutAnEvent) {
-    TempDir dir;
+    TempFolder dir;
     for (int i = 0; i < 200; ++i) touch(dir / ("d" + std::to_string(i)) / "x.bin");
     TaskQueue ui;
     std::vector<std::string> events;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/windows.h"
@@ -10,18 +8,13 @@
 #include "setup_wizard/dialog.h"
 #include "setup_wizard/form2.h"
 #include "setup_wizard/form3.h"
+#include "tests/support/temp_files.h"
 #include "tests/support/test_services.h"
 
 namespace tovrin::testing {
 
-inline void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::readFile;
+using test::writeFile;
 
 // Every window of the program over test services.
 struct Form1Harness : TestServices {

@@ -12,14 +12,12 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "emulator/commands.h"
 #include "emulator/plugin_table.h"
 #include "platform/registry/registry_store.h"
 #include "tools/gpu_plugin/plugin_settings.h"
 
 namespace {
-
-constexpr const char* kEmulatorKey = "HKEY_CURRENT_USER\\Software\\epsxe\\config";
-constexpr const char* kVideoPluginName = "VideoPlugin";
 
 QString fromUtf8(const std::string& s) {
     return QString::fromStdString(s);
@@ -62,7 +60,7 @@ int main(int argc, char** argv) {
 
     const QString image = imageAsked(QApplication::arguments());
     const platform::RegistryStore store;
-    const auto pluginValue = store.read(kEmulatorKey, kVideoPluginName);
+    const auto pluginValue = store.read(emulator::kEmulatorConfigKey, emulator::kVideoPluginName);
     const std::string pluginName = pluginValue ? pluginValue->asString().value_or("") : "";
     const emulator::GpuPlugin* plugin = emulator::pluginByLibraryName(pluginName);
 

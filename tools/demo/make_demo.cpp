@@ -17,6 +17,7 @@
 #include <string>
 #include <system_error>
 
+#include "catalogue/catalogue_layout.h"
 #include "platform/files/utf8_path.h"
 
 namespace fs = std::filesystem;
@@ -117,7 +118,8 @@ int main(int argc, char** argv) {
     const fs::path build = pathFromUtf8(argv[1]);
     const fs::path demo = pathFromUtf8(argv[2]);
     std::error_code ec;
-    for (const char* sub : {"plugins", "config-jeux", "emulateur", "jeux", "captures"}) {
+    for (const char* sub :
+         {"plugins", tovrin::layout::kProfileFolder, "emulateur", "jeux", "captures"}) {
         fs::create_directories(demo / sub, ec);
         if (ec) fail("impossible de créer " + utf8Of(demo / sub) + " (" + ec.message() + ")");
     }
