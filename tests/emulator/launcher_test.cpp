@@ -28,6 +28,8 @@ using Outcome = LaunchResult::Outcome;
 
 namespace {
 
+using tovrin::testing::finished;
+
 constexpr const char* kVideoPluginKey = "HKEY_CURRENT_USER\\Software\\epsxe\\config";
 constexpr const char* kOpenGL2Key =
     "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2";
@@ -41,14 +43,6 @@ constexpr const char* kNotStarted = "Le jeu n'a pas été lancé : ";
 
 const GpuPlugin& plugin(int index) {
     return *pluginAt(index);
-}
-
-RunResult finished(int code, std::string errorOutput = {}) {
-    RunResult result;
-    result.outcome = RunResult::Outcome::Finished;
-    result.exitCode = code;
-    result.errorOutput = std::move(errorOutput);
-    return result;
 }
 
 RunResult notRun(RunResult::Outcome outcome, std::string error = {}) {

@@ -12,6 +12,7 @@
 #include "emulator/gpu_config_codes.h"
 #include "platform/registry/reg_text_reader.h"
 #include "platform/registry/reg_text_writer.h"
+#include "tests/support/recording_services.h"
 #include "tests/support/temp_files.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +21,8 @@ using namespace tovrin::emulator;
 using platform::RunResult;
 
 namespace {
+
+using tovrin::testing::finished;
 
 constexpr const char* kKey = "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteTNT";
 
@@ -50,14 +53,6 @@ public:
     std::vector<std::vector<std::string>> calls;
     std::vector<std::chrono::milliseconds> timeouts;
 };
-
-RunResult finished(int code, std::string errorOutput = {}) {
-    RunResult result;
-    result.outcome = RunResult::Outcome::Finished;
-    result.exitCode = code;
-    result.errorOutput = std::move(errorOutput);
-    return result;
-}
 
 class WineTools : public ::testing::Test {
 protected:

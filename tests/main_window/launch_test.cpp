@@ -16,6 +16,7 @@
 #include "platform/processes/process_runner.h"
 #include "platform/processes/process_starter.h"
 #include "platform/registry/registry_store.h"
+#include "tests/support/busy_watch.h"
 #include "tests/support/form1_harness.h"
 #include "ui/qt/native.h"
 
@@ -192,17 +193,9 @@ private slots:
         form.Check1.setValue(ticked);
         h.log.clear();
         // Whether the windows went on drawing, under a busy note, while the click waited.
-        int ticks = 0;
-        bool busyShown = false;
-        QTimer clock;
-        QObject::connect(&clock, &QTimer::timeout, [&] {
-            ++ticks;
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
-                busyShown = true;
-        });
-        clock.start(20);
+        testing::BusyWatch watch;
         QTest::mouseClick(form.Command2.widget(), Qt::LeftButton);
-        clock.stop();
+        watch.stop();
 
         QCOMPARE(toQ(h.log),
                  substituted(calls, QString::fromStdString(app), QString::fromStdString(emulator)));
@@ -238,8 +231,8 @@ private slots:
         QCOMPARE(profileSeen, profileApplied);
         QVERIFY(!QFile::exists(pathFolder_.filePath("regedit.ran")));
         if (failure == Failure::SlowImport) {
-            QVERIFY(ticks > 0);
-            QVERIFY(busyShown);
+            QVERIFY(watch.ticks > 0);
+            QVERIFY(watch.busyShown);
         }
     }
 

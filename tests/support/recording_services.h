@@ -7,6 +7,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/plugins/plugin_loader.h"
@@ -17,6 +18,15 @@
 #include "platform/registry/registry_store.h"
 
 namespace tovrin::testing {
+
+// What a runner gives back for a program that ran to its end with `code`.
+inline platform::RunResult finished(int code, std::string errorOutput = {}) {
+    platform::RunResult result;
+    result.outcome = platform::RunResult::Outcome::Finished;
+    result.exitCode = code;
+    result.errorOutput = std::move(errorOutput);
+    return result;
+}
 
 using Log = std::vector<std::string>;
 

@@ -20,6 +20,7 @@
 #include "platform/registry/reg_text_reader.h"
 #include "platform/registry/reg_text_writer.h"
 #include "platform/wine/wine.h"
+#include "tests/support/busy_watch.h"
 #include "tests/support/list_input.h"
 #include "tests/video_config/form5_harness.h"
 #include "ui/qt/native.h"
@@ -199,20 +200,12 @@ private slots:
         main.Check1.setValue(true);
         w.h.log.clear();
 
-        int ticks = 0;
-        bool busyShown = false;
-        QTimer clock;
-        QObject::connect(&clock, &QTimer::timeout, [&] {
-            ++ticks;
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
-                busyShown = true;
-        });
-        clock.start(20);
+        testing::BusyWatch watch;
         QTest::mouseClick(main.Command2.widget(), Qt::LeftButton);
-        clock.stop();
+        watch.stop();
         // The import was waited for with the event loop running, under a busy window.
-        QVERIFY(ticks > 0);
-        QVERIFY(busyShown);
+        QVERIFY(watch.ticks > 0);
+        QVERIFY(watch.busyShown);
 
         QCOMPARE(w.h.log.size(), size_t(2));
         QVERIFY(q(w.h.log[0]).contains("[regedit] [/S]"));
