@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,5 +12,10 @@ namespace tovrin {
 // number the program takes; a count of zero or below gives no names. The file is looked
 // at once, however many games it holds.
 std::optional<std::vector<std::string>> gameNames(const std::string& file);
+
+// The same names handed to `take` one at a time, in order, none of them kept: a list of
+// 32,767 games is filled without a second copy of every name. False when the count is
+// missing or is not a number the program takes.
+bool forEachGameName(const std::string& file, const std::function<void(std::string)>& take);
 
 }  // namespace tovrin

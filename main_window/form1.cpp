@@ -220,13 +220,16 @@ void Form1::Form_QueryUnload(ui::UnloadMode mode) {
 }
 
 void Form1::fillList() {
-    const auto names = gameNames(layout::catalogueOf(services_));
-    if (!names) throw std::runtime_error("nbr");
-    List1.Clear();
-    for (const std::string& name : *names) {
+    // A count that cannot be read leaves the list as it was.
+    bool cleared = false;
+    const auto add = [this, &cleared](std::string name) {
+        if (!cleared) List1.Clear();
+        cleared = true;
         List1.AddItem(name);
         List1.setListIndex(0);
-    }
+    };
+    if (!forEachGameName(layout::catalogueOf(services_), add)) throw std::runtime_error("nbr");
+    if (!cleared) List1.Clear();
 }
 
 void Form1::Timer1_Timer() {

@@ -97,13 +97,11 @@ void Form5::connectControls() {
 
 void Form5::Form_Load() {
     // A missing or broken count lists no game rather than failing the window.
-    const auto names =
-        gameNames(layout::catalogueOf(services_)).value_or(std::vector<std::string>{});
     List1.Clear();
-    for (const std::string& name : names) {
+    forEachGameName(layout::catalogueOf(services_), [this](std::string name) {
         List1.AddItem(name);
         List1.setListIndex(0);
-    }
+    });
 }
 
 void Form5::Form_Unload() {
