@@ -1,0 +1,317 @@
+#include "ui/control.h"
+
+#include <oleacc.h>
+#include <uxtheme.h>
+
+#include <algorithm>
+
+#include "ui/form.h"
+#include "ui/win32/native.h"
+
+namespace tovrin::ui {
+
+namespace win32 {
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+bool usable(HWND hwnd) {
+    return hwnd && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
+}
+
+// A control's name for screen readers, where its window text is already its content
+// (a text box) or its caption (a button): the name is given beside the window.
+void annotate(HWND hwnd, const std::wstring& name, bool hidden) {
+    IAccPropServices* services = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IAccPropServices, reinterpret_cast<void**>(&services))))
+        return;
+    if (!name.empty())
+        services->SetHwndPropStr(hwnd, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+                                 name.c_str());
+    if (hidden) {
+        VARIANT state;
+        VariantInit(&state);
+        state.vt = VT_I4;
+        state.lVal = STATE_SYSTEM_INVISIBLE;
+        services->SetHwndProp(hwnd, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_STATE, state);
+    }
+    services->Release();
+}
+
+std::vector<HWND> tabChain(Form& form) {
+    const auto& impl = Native::impl(form);
+    std::vector<HWND> chain;
+    for (Control* c : impl.tabOrder) chain.push_back(c->widget());
+    for (Control* c : Native::controls(form))
+        if (std::find(chain.begin(), chain.end(), c->widget()) == chain.end())
+            chain.push_back(c->widget());
+    return chain;
+}
+
+bool takesFocus(HWND hwnd) {
+    return usable(hwnd) && (GetWindowLongW(hwnd, GWL_STYLE) & WS_TABSTOP);
+}
+
+void focusControl(HWND hwnd) {
+    SetFocus(hwnd);
+    // As in a dialog, a text box reached with the keyboard has its text selected.
+    if (Control* c = Native::controlOf(hwnd); c && Native::impl(*c).kind == L"edit")
+        SendMessageW(hwnd, EM_SETSEL, 0, -1);
+}
+
+void moveFocus(Form& form, HWND from, bool backwards) {
+    const std::vector<HWND> chain = tabChain(form);
+    if (chain.empty()) return;
+    const auto n = std::ptrdiff_t(chain.size());
+    std::ptrdiff_t at = std::find(chain.begin(), chain.end(), from) - chain.begin();
+    if (at == n) at = backwards ? 0 : n - 1;
+    for (std::ptrdiff_t step = 1; step <= n; ++step) {
+        const std::ptrdiff_t i = ((at + (backwards ? -step : step)) % n + n) % n;
+        if (takesFocus(chain[std::size_t(i)])) {
+            focusControl(chain[std::size_t(i)]);
+            return;
+        }
+    }
+}
+
+void pressButton(HWND button) {
+    if (!usable(button)) return;
+    SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 LPARAM(button));
+}
+
+}  // namespace
+
+HWND createControl(HWND parent, const wchar_t* windowClass, DWORD style, const std::wstring& text,
+                   DWORD exStyle) {
+    static int nextId = 100;
+    // Clipped by their siblings, so a picture never draws over what lies on it.
+    HWND hwnd = CreateWindowExW(exStyle, windowClass, text.c_str(),
+                                style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
+                                reinterpret_cast<HMENU>(INT_PTR(nextId++)), instance(), nullptr);
+    // A control built later lies over the ones built before it, as the forms expect.
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SendMessageW(hwnd, WM_SETFONT, WPARAM(font(Font{})), FALSE);
+    return hwnd;
+}
+
+bool handleWindowKey(HWND hwnd, WPARAM key) {
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    Form* form = Native::formOf(top);
+    if (!form) return false;
+    const auto& impl = Native::impl(*form);
+    switch (key) {
+        case VK_TAB:
+            moveFocus(*form, hwnd, GetKeyState(VK_SHIFT) < 0);
+            return true;
+        case VK_RETURN:
+            if (Control* c = Native::controlOf(hwnd); c && Native::impl(*c).wantsReturn)
+                return false;
+            if (!usable(impl.defaultButton)) return false;
+            pressButton(impl.defaultButton);
+            return true;
+        case VK_ESCAPE:
+            if (!usable(impl.cancelButton)) return false;
+            pressButton(impl.cancelButton);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void focusFirst(Form& form) {
+    for (HWND hwnd : tabChain(form))
+        if (takesFocus(hwnd)) {
+            SetFocus(hwnd);
+            return;
+        }
+    SetFocus(form.widget());
+}
+
+LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR data) {
+    auto* control = reinterpret_cast<Control*>(data);
+    Native::ControlImpl& impl = Native::impl(*control);
+    if (impl.hook)
+        if (auto handled = impl.hook(message, wParam, lParam)) return *handled;
+    switch (message) {
+        case WM_KEYDOWN:
+            if (handleWindowKey(hwnd, wParam)) return 0;
+            break;
+        case WM_CHAR:
+            // The key went to the window (or was none of this control's): no beep.
+            if (wParam == '\t' || wParam == 27 || (wParam == '\r' && !impl.wantsReturn)) return 0;
+            break;
+        case WM_ERASEBKGND:
+            if (impl.paint) return 1;
+            break;
+        case WM_PAINT:
+            if (impl.paint) {
+                PAINTSTRUCT ps;
+                HDC dc = BeginPaint(hwnd, &ps);
+                RECT r;
+                GetClientRect(hwnd, &r);
+                // Drawn aside and copied at once, so a counter changing fast does not flicker.
+                HDC memory = CreateCompatibleDC(dc);
+                HBITMAP canvas = CreateCompatibleBitmap(dc, std::max<LONG>(r.right, 1),
+                                                        std::max<LONG>(r.bottom, 1));
+                HGDIOBJ old = SelectObject(memory, canvas);
+                impl.paint(memory, r);
+                BitBlt(dc, 0, 0, r.right, r.bottom, memory, 0, 0, SRCCOPY);
+                SelectObject(memory, old);
+                DeleteObject(canvas);
+                DeleteDC(memory);
+                EndPaint(hwnd, &ps);
+                return 0;
+            }
+            break;
+        case WM_PRINTCLIENT:
+            if (impl.paint) {
+                RECT r;
+                GetClientRect(hwnd, &r);
+                impl.paint(reinterpret_cast<HDC>(wParam), r);
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace win32
+
+Control* Native::controlOf(HWND hwnd) {
+    DWORD_PTR data = 0;
+    if (!hwnd || !GetWindowSubclass(hwnd, win32::controlProc, win32::kSubclassId, &data))
+        return nullptr;
+    return reinterpret_cast<Control*>(data);
+}
+
+Native::ControlImpl Native::make(Form& owner, const wchar_t* windowClass, const wchar_t* kind,
+                                 DWORD style, const std::string& text, DWORD exStyle) {
+    ControlImpl impl;
+    impl.hwnd =
+        win32::createControl(owner.widget(), windowClass, style, win32::wide(text), exStyle);
+    impl.kind = kind;
+    return impl;
+}
+
+Control::Control(Form& owner, Impl impl) : impl_(std::make_unique<Impl>(std::move(impl))) {
+    SetWindowSubclass(impl_->hwnd, win32::controlProc, win32::kSubclassId,
+                      reinterpret_cast<DWORD_PTR>(this));
+    owner.controls_.push_back(this);
+}
+
+Control::~Control() {
+    RemoveWindowSubclass(impl_->hwnd, win32::controlProc, win32::kSubclassId);
+    if (HANDLE pointer = RemovePropW(impl_->hwnd, win32::kPointerProperty))
+        DestroyCursor(static_cast<HCURSOR>(pointer));
+    DestroyWindow(impl_->hwnd);
+    if (impl_->bitmap) DeleteObject(impl_->bitmap);
+}
+
+void Control::Move(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    int pixelHeight = win32::toPixels(height);
+    // A drop-down list's window reaches down over its open list.
+    if (impl_->kind == L"combobox") pixelHeight += win32::toPixels(2400);
+    MoveWindow(impl_->hwnd, win32::toPixels(left), win32::toPixels(top), win32::toPixels(width),
+               pixelHeight, TRUE);
+    RECT client{};
+    GetClientRect(GetParent(impl_->hwnd), &client);
+    beyondRightEdge_ = client.right > 0 && win32::toPixels(left) >= client.right;
+    applyVisibility();
+}
+
+int Control::Left() const {
+    return left_;
+}
+int Control::Top() const {
+    return top_;
+}
+int Control::Width() const {
+    return width_;
+}
+int Control::Height() const {
+    return height_;
+}
+
+bool Control::Visible() const {
+    return visible_;
+}
+void Control::setVisible(bool visible) {
+    visible_ = visible;
+    applyVisibility();
+}
+void Control::setCutOff(bool cutOff) {
+    cutOff_ = cutOff;
+    applyVisibility();
+}
+void Control::applyVisibility() {
+    const bool shown = visible_ && !cutOff_ && !beyondRightEdge_;
+    if (!shown && GetFocus() == impl_->hwnd) {
+        // The focus leaves with the control rather than staying on nothing.
+        if (Form* form = Native::formOf(GetParent(impl_->hwnd))) {
+            ShowWindow(impl_->hwnd, SW_HIDE);
+            win32::focusFirst(*form);
+        }
+    }
+    ShowWindow(impl_->hwnd, shown ? SW_SHOWNA : SW_HIDE);
+}
+bool Control::Enabled() const {
+    return IsWindowEnabled(impl_->hwnd) != FALSE;
+}
+void Control::setEnabled(bool enabled) {
+    EnableWindow(impl_->hwnd, enabled);
+}
+
+void Control::setForeColor(Color c) {
+    impl_->foreColor = c;
+    // A themed check box draws its caption in the theme's colour; the classic look keeps ours.
+    if (impl_->kind == L"button") SetWindowTheme(impl_->hwnd, L"", L"");
+    InvalidateRect(impl_->hwnd, nullptr, TRUE);
+}
+
+void Control::setBackColor(Color c) {
+    impl_->backColor = c;
+    impl_->opaque = true;
+    InvalidateRect(impl_->hwnd, nullptr, TRUE);
+}
+
+void Control::setFont(const Font& f) {
+    impl_->font = f;
+    SendMessageW(impl_->hwnd, WM_SETFONT, WPARAM(win32::font(f)), TRUE);
+    InvalidateRect(impl_->hwnd, nullptr, TRUE);
+}
+
+void Control::setTabStop(bool stop) {
+    LONG style = GetWindowLongW(impl_->hwnd, GWL_STYLE);
+    style = stop ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+    SetWindowLongW(impl_->hwnd, GWL_STYLE, style);
+}
+
+void Control::setAccessibleName(const std::string& name) {
+    // A picture, a line or a list shows no window text of its own: the text is its name.
+    if (impl_->kind == L"static" || impl_->kind == L"listbox")
+        SetWindowTextW(impl_->hwnd, win32::wide(name).c_str());
+    else
+        win32::annotate(impl_->hwnd, win32::wide(name), false);
+}
+
+void Control::setDecorative() {
+    SetWindowTextW(impl_->hwnd, L"");
+    setTabStop(false);
+    win32::annotate(impl_->hwnd, {}, true);
+}
+
+void Control::SetFocus() {
+    ::SetFocus(impl_->hwnd);
+}
+
+}  // namespace tovrin::ui
