@@ -4,16 +4,40 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+
+#include "platform/files/utf8_path.h"
 
 namespace tovrin::test {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+TempFolder::TempFolder() {
+    // Windows has no mkdtemp; create_directory fails on a name already taken, so a fresh
+    // random name is tried until one is new.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate =
+            fs::temp_directory_path() / ("tovrin-test-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("no temporary folder could be made");
+}
+#else
 TempFolder::TempFolder() {
     std::string pattern = (fs::temp_directory_path() / "tovrin-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+}
+#endif
+
+std::string TempFolder::file(const std::string& name) const {
+    return platform::utf8Of(path_ / platform::pathFromUtf8(name));
 }
 
 TempFolder::~TempFolder() {
@@ -51,19 +75,27 @@ std::string utf16Le(std::u16string_view text) {
     return bytes;
 }
 
-ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = ::getenv(name)) old_ = old;
+namespace {
+
+void setVariable(const char* name, const char* value) {
+#ifdef _WIN32
+    // An empty value removes the variable.
+    ::_putenv_s(name, value ? value : "");
+#else
     if (value)
         ::setenv(name, value, 1);
     else
         ::unsetenv(name);
+#endif
 }
 
-ScopedEnv::~ScopedEnv() {
-    if (old_)
-        ::setenv(name_.c_str(), old_->c_str(), 1);
-    else
-        ::unsetenv(name_.c_str());
+}  // namespace
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = ::getenv(name)) old_ = old;
+    setVariable(name, value);
 }
+
+ScopedEnv::~ScopedEnv() { setVariable(name_.c_str(), old_ ? old_->c_str() : nullptr); }
 
 }  // namespace tovrin::test
