@@ -14,6 +14,26 @@ CheckBox::CheckBox(Form& owner, const std::string& caption)
     impl.hook = [this](UINT message, WPARAM, LPARAM) {
         return win32::buttonClicks(Native::impl(*this), message);
     };
+    // The boxes were laid out for "MS Sans Serif"; where this system's font runs wider,
+    // the caption is drawn a little smaller, never below a readable size, rather than cut.
+    impl.fit = [this] {
+        Native::ControlImpl& i = Native::impl(*this);
+        RECT box;
+        GetClientRect(i.hwnd, &box);
+        const std::wstring text = win32::wide(Caption());
+        const int room = box.right - GetSystemMetrics(SM_CXMENUCHECK) - 4;
+        HDC dc = GetDC(i.hwnd);
+        Font f = i.font;
+        for (;;) {
+            SelectObject(dc, win32::font(f));
+            SIZE needed{};
+            GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &needed);
+            if (needed.cx <= room || f.points <= 6.5) break;
+            f.points -= 0.25;
+        }
+        ReleaseDC(i.hwnd, dc);
+        SendMessageW(i.hwnd, WM_SETFONT, WPARAM(win32::font(f)), TRUE);
+    };
 }
 
 std::string CheckBox::Caption() const {

@@ -1,6 +1,10 @@
 // What every part of the Win32 layer shares: text, screen units, brushes and fonts, and
 // the pictures decoded by the system's codecs.
 
+// clang-format off
+// The system headers below need it first.
+#include <windows.h>
+// clang-format on
 #include <objbase.h>
 #include <wincodec.h>
 

@@ -1,5 +1,9 @@
 #include "ui/control.h"
 
+// clang-format off
+// The system headers below need it first.
+#include <windows.h>
+// clang-format on
 #include <oleacc.h>
 #include <uxtheme.h>
 
@@ -91,8 +95,9 @@ HWND createControl(HWND parent, const wchar_t* windowClass, DWORD style, const s
     HWND hwnd = CreateWindowExW(exStyle, windowClass, text.c_str(),
                                 style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
                                 reinterpret_cast<HMENU>(INT_PTR(nextId++)), instance(), nullptr);
-    // A control built later lies over the ones built before it, as the forms expect.
-    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Below the ones built before it: a screen reader reads the controls in the order of
+    // their windows, which is then the order the form builds them in.
+    SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SendMessageW(hwnd, WM_SETFONT, WPARAM(font(Font{})), FALSE);
     return hwnd;
 }
@@ -118,6 +123,40 @@ bool handleWindowKey(HWND hwnd, WPARAM key) {
             return true;
         default:
             return false;
+    }
+}
+
+void restack(Form& form) {
+    // A control lies over every control built before it that it overlaps (a picture
+    // under its captions), and otherwise keeps its place in the order they were built.
+    std::vector<Control*> order;
+    for (Control* c : Native::controls(form)) {
+        // Boxes that touch by a pixel's edge, as a caption and its text box do, keep
+        // their places: the order a reader reads in matters more there.
+        constexpr int kEdge = 15;
+        auto at = std::find_if(order.begin(), order.end(), [c](const Control* earlier) {
+            return c->Left() + kEdge < earlier->Left() + earlier->Width() &&
+                   earlier->Left() + kEdge < c->Left() + c->Width() &&
+                   c->Top() + kEdge < earlier->Top() + earlier->Height() &&
+                   earlier->Top() + kEdge < c->Top() + c->Height();
+        });
+        order.insert(at, c);
+    }
+    HWND window = form.widget();
+    HWND current = GetWindow(window, GW_CHILD);
+    bool same = true;
+    for (Control* c : order) {
+        if (current != c->widget()) {
+            same = false;
+            break;
+        }
+        current = GetWindow(current, GW_HWNDNEXT);
+    }
+    if (same) return;
+    HWND above = HWND_TOP;
+    for (Control* c : order) {
+        SetWindowPos(c->widget(), above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        above = c->widget();
     }
 }
 
@@ -227,6 +266,8 @@ void Control::Move(int left, int top, int width, int height) {
     GetClientRect(GetParent(impl_->hwnd), &client);
     beyondRightEdge_ = client.right > 0 && win32::toPixels(left) >= client.right;
     applyVisibility();
+    if (impl_->fit) impl_->fit();
+    if (Form* form = Native::formOf(GetParent(impl_->hwnd))) win32::restack(*form);
 }
 
 int Control::Left() const {
@@ -287,6 +328,7 @@ void Control::setBackColor(Color c) {
 void Control::setFont(const Font& f) {
     impl_->font = f;
     SendMessageW(impl_->hwnd, WM_SETFONT, WPARAM(win32::font(f)), TRUE);
+    if (impl_->fit) impl_->fit();
     InvalidateRect(impl_->hwnd, nullptr, TRUE);
 }
 

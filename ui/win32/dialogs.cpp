@@ -1,5 +1,9 @@
 #include "ui/win32/dialogs.h"
 
+// clang-format off
+// The system headers below need it first.
+#include <windows.h>
+// clang-format on
 #include <commdlg.h>
 #include <objbase.h>
 #include <shlobj.h>

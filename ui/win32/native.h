@@ -51,6 +51,8 @@ struct Control::Impl {
     // Messages the control's kind handles before the system control sees them; a value
     // means handled.
     std::function<std::optional<LRESULT>(UINT, WPARAM, LPARAM)> hook;
+    // Fits the control's contents to its new size or font.
+    std::function<void()> fit;
     // A single-line or read-only text box takes Enter and Tab as the window's keys; a
     // multi-line one keeps Enter for its new lines.
     bool wantsReturn = false;
@@ -150,6 +152,9 @@ HWND createControl(HWND parent, const wchar_t* windowClass, DWORD style, const s
 // `control`, then its own hook, then the system's procedure.
 LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                              DWORD_PTR data);
+
+// Orders the form's control windows: each over the earlier ones it overlaps.
+void restack(Form& form);
 
 // Gives the focus to the first control of the tab order that takes it, or the window.
 void focusFirst(Form& form);

@@ -1,0 +1,45 @@
+// The one place of the Windows program that builds the real services and starts the main
+// window: the system's registry, processes, plugins and dialogs.
+
+#include <objbase.h>
+
+#include "app/windows.h"
+#include "platform/files/app_location.h"
+#include "platform/plugins/plugin_loader.h"
+#include "platform/processes/process_killer.h"
+#include "platform/processes/process_runner.h"
+#include "platform/processes/process_starter.h"
+#include "platform/processes/sleeper.h"
+#include "platform/registry/windows_registry.h"
+#include "ui/form_manager.h"
+#include "ui/services.h"
+#include "ui/win32/dialogs.h"
+#include "ui/win32/native.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // The folder picker and the picture codecs are COM objects of this thread.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+
+    using namespace tovrin;
+    const platform::AppLocation location = platform::currentApplication();
+    ui::Win32Dialogs dialogs;
+    ui::FormManager forms;
+    platform::WindowsProcessStarter starter(location.folder);
+    platform::WindowsProcessKiller killer;
+    platform::WindowsRegistry registry;
+    platform::RealSleeper sleeper;
+    platform::WindowsPluginLoader plugins(location.folder);
+    platform::WindowsProcessRunner runner(location.folder);
+    ui::Services services{dialogs, forms,           starter,           killer,  registry,
+                          sleeper, location.folder, location.baseName, plugins, runner};
+
+    // Windows are hidden and shown again as the user moves between them; only "Quitter"
+    // and the main window's close box end the program.
+    forms.onEnd = [] { PostQuitMessage(0); };
+    registerWindows(forms, services);
+
+    forms.Show(ui::FormId::Form1);
+    return ui::win32::runMessageLoop();
+}
