@@ -131,14 +131,11 @@ void restack(Form& form) {
     // under its captions), and otherwise keeps its place in the order they were built.
     std::vector<Control*> order;
     for (Control* c : Native::controls(form)) {
-        // Boxes that touch by a pixel's edge, as a caption and its text box do, keep
-        // their places: the order a reader reads in matters more there.
-        constexpr int kEdge = 15;
         auto at = std::find_if(order.begin(), order.end(), [c](const Control* earlier) {
-            return c->Left() + kEdge < earlier->Left() + earlier->Width() &&
-                   earlier->Left() + kEdge < c->Left() + c->Width() &&
-                   c->Top() + kEdge < earlier->Top() + earlier->Height() &&
-                   earlier->Top() + kEdge < c->Top() + c->Height();
+            return c->Left() < earlier->Left() + earlier->Width() &&
+                   earlier->Left() < c->Left() + c->Width() &&
+                   c->Top() < earlier->Top() + earlier->Height() &&
+                   earlier->Top() < c->Top() + c->Height();
         });
         order.insert(at, c);
     }
