@@ -17,6 +17,7 @@
 #endif
 #include "platform/files/utf8_path.h"
 #include "platform/plugins/plugin_loader.h"
+#include "platform/processes/process_killer.h"
 #include "platform/processes/process_runner.h"
 #include "platform/processes/process_starter.h"
 
@@ -140,6 +141,17 @@ std::optional<std::string> LauncherBase::recordProfile(const GpuPlugin& plugin, 
     return "Le profil vidéo a été exporté, mais le catalogue « " + file +
            " » n'a pas pu être mis à jour.\nVérifiez que ce fichier n'est pas en lecture "
            "seule et que le disque n'est pas plein, puis enregistrez de nouveau.";
+}
+
+void killProcess(platform::ProcessKiller& killer, const std::string& name) {
+    killer.KillProcess(name);
+}
+
+std::optional<std::string> openTips(platform::ProcessStarter& starter) {
+    const auto command = helpCommand();
+    const auto result = starter.start(command.program, command.args, platform::WindowStyle::Minimized);
+    if (result.started) return std::nullopt;
+    return result.error;
 }
 
 }  // namespace tovrin::emulator
