@@ -9,7 +9,6 @@
 #include "platform/processes/process_killer.h"
 #include "platform/processes/process_runner.h"
 #include "platform/processes/process_starter.h"
-#include "platform/processes/sleeper.h"
 #include "platform/registry/registry_store.h"
 #include "ui/form_manager.h"
 #include "ui/qt/dialogs.h"
@@ -31,11 +30,10 @@ int main(int argc, char** argv) {
     platform::PosixProcessStarter starter(location.folder);
     platform::PosixProcessKiller killer;
     platform::RegistryStore registry;
-    platform::RealSleeper sleeper;
     platform::DlopenPluginLoader plugins(location.folder);
     platform::PosixProcessRunner runner(location.folder);
-    ui::Services services{dialogs, forms,           starter,           killer,  registry,
-                          sleeper, location.folder, location.baseName, plugins, runner};
+    ui::Services services{dialogs,         forms,   starter, killer, registry, location.folder,
+                          location.baseName, plugins, runner};
 
     forms.onEnd = [] { QApplication::quit(); };
     registerWindows(forms, services);

@@ -98,7 +98,7 @@ void BM_PlainWalkThenOneWrite(benchmark::State& state) {
 void BM_SearchWalkOnly(benchmark::State& state) {
     const std::string root = tree().root.string();
     const auto patterns =
-        tovrin::platform::splitPatterns(tovrin::platform::FileSearch::kImagePatterns);
+        tovrin::platform::splitPatterns(tovrin::FileSearch::kImagePatterns);
     for (auto _ : state) {
         std::vector<std::string> paths;
         tovrin::platform::walkMatches(root, patterns,

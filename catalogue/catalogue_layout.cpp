@@ -38,7 +38,7 @@ std::string profileFileName(int n) {
 }
 
 std::string catalogueFile(const std::string& appFolder, const std::string& programBaseName) {
-    return appFolder + "/" + programBaseName + ".ini";
+    return appFolder + kFolderSeparator + programBaseName + ".ini";
 }
 
 std::optional<std::int16_t> toInt16(std::string_view text) {

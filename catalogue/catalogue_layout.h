@@ -24,6 +24,14 @@ inline constexpr const char* kSectionImage = "image";
 inline constexpr const char* kSectionConfigJeux = "config_jeux";
 inline constexpr const char* kProfileFolder = "config-jeux";
 
+// Between a folder and a name in the paths the program makes and shows: a Windows user
+// reads "C:\Jeux\Tovrin\Tovrin.ini", as the system itself writes it.
+#ifdef _WIN32
+inline constexpr const char* kFolderSeparator = "\\";
+#else
+inline constexpr const char* kFolderSeparator = "/";
+#endif
+
 std::string jeuxKey(int n);
 std::string nomKey(int n);
 std::string imageKey(int n);
@@ -31,7 +39,7 @@ std::string pluginKey(int n);
 std::string profileKey(int n);
 std::string profileFileName(int n);  // "jeux" + n + ".reg"
 
-// appFolder + "/" + programBaseName + ".ini"
+// appFolder + kFolderSeparator + programBaseName + ".ini"
 std::string catalogueFile(const std::string& appFolder, const std::string& programBaseName);
 
 // The catalogue of whatever knows the program's folder and base name: the windows ask it

@@ -111,7 +111,12 @@ private:
     enum class Encoding : std::uint8_t { kBytes, kUtf8WithMark, kUtf16Le };
     Encoding encoding_ = Encoding::kBytes;
     bool rewritable_ = true;
+    // A file's own line ends once it has a line; until then the system's.
+#ifdef _WIN32
+    LineEnd newLineEnd_ = LineEnd::kCrLf;
+#else
     LineEnd newLineEnd_ = LineEnd::kLf;
+#endif
 };
 
 }  // namespace tovrin::ini

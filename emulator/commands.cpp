@@ -17,7 +17,8 @@ Command emulatorCommand(const std::string& emulatorPath, const std::string& imag
 }
 
 std::string profilePath(const std::string& appFolder, const std::string& profileFileName) {
-    return appFolder + "/" + layout::kProfileFolder + "/" + profileFileName;
+    return appFolder + layout::kFolderSeparator + layout::kProfileFolder +
+           layout::kFolderSeparator + profileFileName;
 }
 
 std::string registryToolPath(const std::string& appFolder) {

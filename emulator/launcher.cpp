@@ -7,12 +7,17 @@
 #include "catalogue/module1.h"
 #include "emulator/commands.h"
 #include "emulator/launcher_base.h"
-#include "emulator/native_launcher.h"
 #include "emulator/plugin_table.h"
+#ifdef _WIN32
+#include "emulator/windows_launcher.h"
+#else
+#include "emulator/native_launcher.h"
 #include "emulator/wine_launcher.h"
 #include "emulator/wine_tools.h"
+#endif
 #include "platform/files/utf8_path.h"
 #include "platform/plugins/plugin_loader.h"
+#include "platform/processes/process_killer.h"
 #include "platform/processes/process_runner.h"
 #include "platform/processes/process_starter.h"
 
@@ -61,11 +66,14 @@ std::string exportFailed(const GpuPlugin& plugin, const std::string& profile,
 std::unique_ptr<Launcher> makeLauncher(const LaunchContext& context) {
     const std::string emulator =
         ReadIni(layout::kSectionExe, layout::kKeyExe, context.catalogue, "");
-    // A Windows build runs every emulator as it is: its own launcher will be chosen here,
-    // before Wine is thought of.
+#ifdef _WIN32
+    // Windows runs every emulator as it is.
+    return std::make_unique<WindowsLauncher>(context, emulator);
+#else
     if (auto setup = wine::forEmulator(emulator))
         return std::make_unique<WineLauncher>(context, std::move(*setup));
     return std::make_unique<NativeLauncher>(context, emulator);
+#endif
 }
 
 LauncherBase::LauncherBase(LaunchContext context) : context_(std::move(context)) {}
@@ -105,7 +113,7 @@ std::string LauncherBase::pluginNotOpened(const GpuPlugin& plugin,
 }
 
 std::optional<std::string> LauncherBase::saveProfile(const GpuPlugin& plugin, int game) {
-    const std::string folder = context_.appFolder + "/" + layout::kProfileFolder;
+    const std::string folder = context_.appFolder + layout::kFolderSeparator + layout::kProfileFolder;
     std::error_code failure;
     std::filesystem::create_directories(platform::pathFromUtf8(folder), failure);
     if (failure)
@@ -133,6 +141,17 @@ std::optional<std::string> LauncherBase::recordProfile(const GpuPlugin& plugin, 
     return "Le profil vidéo a été exporté, mais le catalogue « " + file +
            " » n'a pas pu être mis à jour.\nVérifiez que ce fichier n'est pas en lecture "
            "seule et que le disque n'est pas plein, puis enregistrez de nouveau.";
+}
+
+void killProcess(platform::ProcessKiller& killer, const std::string& name) {
+    killer.KillProcess(name);
+}
+
+std::optional<std::string> openTips(platform::ProcessStarter& starter) {
+    const auto command = helpCommand();
+    const auto result = starter.start(command.program, command.args, platform::WindowStyle::Minimized);
+    if (result.started) return std::nullopt;
+    return result.error;
 }
 
 }  // namespace tovrin::emulator

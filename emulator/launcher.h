@@ -7,6 +7,7 @@
 
 namespace tovrin::platform {
 class PluginLoader;
+class ProcessKiller;
 class ProcessRunner;
 class ProcessStarter;
 class Registry;
@@ -75,5 +76,13 @@ public:
 // The launcher for the catalogue's emulator ("exe") on this platform: on Linux, Wine's
 // for a Windows program, the native one for anything else.
 std::unique_ptr<Launcher> makeLauncher(const LaunchContext& context);
+
+// Ends every process of the user's named `name` (the emulator left running by an earlier
+// session, before the main window lists the games).
+void killProcess(platform::ProcessKiller& killer, const std::string& name);
+
+// Opens the emulator's tips in the help viewer, in a window of its own; the reason, in
+// French, when the viewer could not be started.
+std::optional<std::string> openTips(platform::ProcessStarter& starter);
 
 }  // namespace tovrin::emulator

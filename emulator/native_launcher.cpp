@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "emulator/commands.h"
+#include "emulator/launch_texts.h"
 #include "emulator/plugin_table.h"
 #include "platform/files/utf8_path.h"
 #include "platform/plugins/plugin_loader.h"
@@ -15,12 +16,10 @@ namespace tovrin::emulator {
 
 namespace {
 
-constexpr const char* kBusyApplying = "Application des réglages vidéo du jeu…";
-constexpr const char* kBusySaving = "Enregistrement des réglages du plugin vidéo…";
-constexpr const char* kNotStarted = "Le jeu n'a pas été lancé : ";
-constexpr const char* kSaveAgain =
-    "\n\nOuvrez « Configuration video », enregistrez de nouveau les réglages de ce jeu, puis "
-    "relancez-le.";
+using texts::kBusyApplying;
+using texts::kBusySaving;
+using texts::kNotStarted;
+using texts::kSaveAgain;
 
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();

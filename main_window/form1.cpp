@@ -7,8 +7,6 @@
 #include "catalogue/module1.h"
 #include "emulator/commands.h"
 #include "emulator/launcher.h"
-#include "platform/processes/process_killer.h"
-#include "platform/processes/process_starter.h"
 #include "ui/busy_wait.h"
 
 namespace tovrin {
@@ -273,12 +271,10 @@ void Form1::m_ajout_Click() {
 }
 
 void Form1::m_tips_Click() {
-    const auto command = emulator::helpCommand();
-    const auto result =
-        services_.starter.start(command.program, command.args, platform::WindowStyle::Minimized);
-    if (result.started) return;
-    services_.dialogs.MsgBox(std::string(kMsgTipsFailed) + "\n" + result.error +
-                                 "\nLe programme « " + command.program +
+    const auto error = emulator::openTips(services_.starter);
+    if (!error) return;
+    services_.dialogs.MsgBox(std::string(kMsgTipsFailed) + "\n" + *error +
+                                 "\nLe programme « " + emulator::helpCommand().program +
                                  " » est cherché dans le dossier de Tovrin (" +
                                  services_.appFolder + "), puis dans les dossiers du PATH.",
                              ui::MsgIcon::Critical, kMsgTitle);
@@ -374,7 +370,7 @@ void Form1::Command6_Click() {
 }
 
 void Form1::KillProcess(const std::string& name) {
-    services_.killer.KillProcess(name);
+    emulator::killProcess(services_.killer, name);
 }
 
 std::unique_ptr<emulator::Launcher> Form1::launcher() const {

@@ -26,6 +26,11 @@ TOVRIN_LOOK_PACKAGES=(python3-pyatspi at-spi2-core dbus-x11 gir1.2-atspi-2.0)
 # Wine tests need Wine's 32-bit part (Debian's i386 architecture) and the cross compiler that
 # builds our 32-bit helper and the tests' Windows stand-ins.
 TOVRIN_WINE_PACKAGES=(wine wine64 wine32:i386 g++-mingw-w64-i686-posix)
+# The Windows build (scripts/build-windows): the 32-bit cross compiler, GoogleTest's sources
+# for its tests, the artwork tool and zip for the folder a player unpacks; its tests run
+# under Wine's 32-bit part.
+TOVRIN_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-i686-posix googletest librsvg2-bin zip)
+TOVRIN_WINDOWS_TEST_PACKAGES=(wine wine32:i386)
 tovrin_enable_i386() {
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     local sudo=""

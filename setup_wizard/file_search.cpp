@@ -7,14 +7,14 @@
 #include <thread>
 #include <utility>
 
-namespace tovrin::platform {
+namespace tovrin {
 
 // What the walking thread and the interface thread share.
 struct ThreadedFileSearch::Shared {
     std::mutex mutex;
     std::deque<std::pair<std::string, std::string>> matches;
     bool walkEnded = false;
-    WalkResult result = WalkResult::Completed;
+    platform::WalkResult result = platform::WalkResult::Completed;
     // A delivery task is waiting on the interface thread, or running there.
     bool deliveryPosted = false;
     std::atomic<bool> stop{false};
@@ -58,8 +58,8 @@ void ThreadedFileSearch::StartSearch() {
         postDelivery(post, weak);
     };
     shared_->worker =
-        std::thread([shared, schedule, folder = SearchFolder, patterns = splitPatterns(Parametre)] {
-            const WalkResult result = walkMatches(
+        std::thread([shared, schedule, folder = SearchFolder, patterns = platform::splitPatterns(Parametre)] {
+            const platform::WalkResult result = platform::walkMatches(
                 folder, patterns,
                 [&](const std::string& found, const std::string& name) {
                     const std::lock_guard lock(shared->mutex);
@@ -121,7 +121,7 @@ void ThreadedFileSearch::deliver() {
             finished_ = true;
             if (shared->worker.joinable()) shared->worker.join();
             const std::int32_t status =
-                shared->result == WalkResult::FolderMissing ? kFolderMissing : kCompleted;
+                shared->result == platform::WalkResult::FolderMissing ? kFolderMissing : kCompleted;
             shared->delivering = false;
             if (SearchDone) SearchDone(status);
             return;
@@ -140,4 +140,4 @@ void ThreadedFileSearch::deliver() {
     shared->delivering = false;
 }
 
-}  // namespace tovrin::platform
+}  // namespace tovrin

@@ -7,7 +7,7 @@
 
 #include "platform/files/folder_walk.h"
 
-namespace tovrin::platform {
+namespace tovrin {
 
 // The file-search control of the setup wizard: set SearchFolder, call StartSearch, and the
 // matches arrive one FileFound at a time (FoundFolder and FoundName describe the current
@@ -71,4 +71,4 @@ private:
     bool finished_ = false;
 };
 
-}  // namespace tovrin::platform
+}  // namespace tovrin

@@ -31,7 +31,7 @@ public:
     // stores its number plus one.
     static constexpr std::int32_t kMaxGames = 32766;
 
-    platform::FileSearch& recherche1() { return *recherche1_; }
+    FileSearch& recherche1() { return *recherche1_; }
     // Stores the detection's writes while the search runs.
     ui::Timer& flushTimer() { return flushTimer_; }
 
@@ -85,7 +85,7 @@ private:
     void tellSkipped();
 
     ui::Services& services_;
-    std::unique_ptr<platform::FileSearch> recherche1_;
+    std::unique_ptr<FileSearch> recherche1_;
     // The detection's writes, stored together at least once a second.
     std::optional<IniWriteBurst> burst_;
     ui::Timer flushTimer_;

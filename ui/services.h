@@ -11,11 +11,14 @@ namespace tovrin::platform {
 class ProcessStarter;
 class ProcessKiller;
 class Registry;
-class Sleeper;
 class PluginLoader;
 class ProcessRunner;
-class FileSearch;
 }  // namespace tovrin::platform
+
+namespace tovrin {
+// The setup wizard's search control; the windows' layer only hands it on.
+class FileSearch;
+}  // namespace tovrin
 
 namespace tovrin::ui {
 
@@ -27,7 +30,6 @@ struct Services {
     platform::ProcessStarter& starter;
     platform::ProcessKiller& killer;
     platform::Registry& registry;
-    platform::Sleeper& sleeper;
     // The program's own folder, without a trailing '/', and its file's base name: the
     // catalogue and the video profiles live beside the program.
     std::string appFolder;
@@ -36,7 +38,7 @@ struct Services {
     platform::PluginLoader& plugins;
     platform::ProcessRunner& runner;
     // A new search control for each detection window; when unset, the real one.
-    std::function<std::unique_ptr<platform::FileSearch>()> makeFileSearch = {};
+    std::function<std::unique_ptr<FileSearch>()> makeFileSearch = {};
 };
 
 }  // namespace tovrin::ui

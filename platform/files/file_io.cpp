@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/file_io_common.h"
 #include "platform/files/utf8_path.h"
 
 namespace tovrin::platform::fileio {
@@ -26,16 +27,7 @@ namespace tovrin::platform::fileio {
 namespace {
 
 namespace fs = std::filesystem;
-
-void setError(std::string* error, const std::string& message) {
-    if (error) {
-        *error = message;
-    }
-}
-
-std::string describe(const std::string& what, const fs::path& file, int errorNumber) {
-    return what + " " + utf8Of(file) + " : " + std::strerror(errorNumber);
-}
+using detail::temporaryPrefix;
 
 std::int64_t nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
@@ -102,12 +94,6 @@ public:
 private:
     int fd_;
 };
-
-// ".Tovrin.ini.tmp-<pid>-": the dot hides a left-over temporary file from a
-// folder listing; the process id says whose it is.
-std::string temporaryPrefix(const fs::path& file) {
-    return "." + utf8Of(file.filename()) + ".tmp-";
-}
 
 // The process that made a temporary file of ours, or 0 for any other name.
 pid_t writerOf(std::string_view name, std::string_view prefix) {
@@ -313,20 +299,6 @@ FileContents readWholeFile(const fs::path& file) {
     return contents;
 }
 
-std::optional<std::string> readWholeFile(const fs::path& file, std::string* error) {
-    FileContents contents = readWholeFile(file);
-    if (contents.status != ReadStatus::kRead) {
-        setError(error, describe("Impossible de lire le fichier", file, contents.error));
-        return std::nullopt;
-    }
-    return std::move(contents.bytes);
-}
-
-fs::path folderOf(const fs::path& file) {
-    const fs::path folder = file.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
-}
-
 std::optional<fs::path> resolveForWriting(const fs::path& file) {
     struct stat info {};
     if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return file;
@@ -352,11 +324,6 @@ FolderLock::~FolderLock() {
     if (fd_ >= 0) {
         ::close(fd_);  // releases the lock
     }
-}
-
-WriteResult replaceFile(const fs::path& file, std::string_view bytes) {
-    const Replacement one{file, bytes};
-    return replaceFiles({&one, 1});
 }
 
 WriteResult replaceFiles(std::span<const Replacement> files) {
@@ -385,28 +352,6 @@ WriteResult replaceFiles(std::span<const Replacement> files) {
         }
     }
     return result;
-}
-
-bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::string* error) {
-    const std::optional<fs::path> target = resolveForWriting(file);
-    if (!target) {
-        setError(error, writeFailureMessage(file, ENOENT));
-        return false;
-    }
-    const FolderLock lock(folderOf(*target));
-    if (!lock.ok()) {
-        setError(error, writeFailureMessage(file, lock.error()));
-        return false;
-    }
-    const WriteResult result = replaceFile(*target, bytes);
-    if (!result.ok()) {
-        setError(error, writeFailureMessage(file, result.error));
-    }
-    return result.ok();
-}
-
-std::string writeFailureMessage(const fs::path& file, int errorNumber) {
-    return describe("Impossible d'écrire le fichier", file, errorNumber);
 }
 
 }  // namespace tovrin::platform::fileio

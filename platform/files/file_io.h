@@ -59,6 +59,10 @@ std::optional<std::filesystem::path> resolveForWriting(const std::filesystem::pa
 // it for another inode, so a second program waiting on the old one would then
 // work on a stale file. A folder lock needs no extra file and leaves nothing
 // behind when a program dies.
+//
+// Windows cannot lock a folder: there the lock is LockFileEx on a hidden file
+// of the folder, kLockFileName, which stays (an empty file; the lock itself
+// ends with the process that held it).
 class FolderLock {
 public:
     enum class Mode { Shared, Exclusive };
@@ -67,14 +71,25 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
+#ifdef _WIN32
+    static constexpr const char* kLockFileName = ".tovrin.lock";
+    // False when the folder cannot be opened: no file can be written there.
+    bool ok() const { return ok_; }
+#else
     // False when the folder cannot be opened: no file can be written there.
     bool ok() const { return fd_ >= 0; }
     int fd() const { return fd_; }
+#endif
     // errno of the failure when !ok().
     int error() const { return error_; }
 
 private:
+#ifdef _WIN32
+    void* handle_ = nullptr;  // the lock file's; none in a folder that takes no new file
+    bool ok_ = false;
+#else
     int fd_ = -1;
+#endif
     int error_ = 0;
 };
 

@@ -37,4 +37,23 @@ private:
     std::map<std::string, void*> loaded_;
 };
 
+#ifdef _WIN32
+// The same rule on Windows: a relative path is taken from the application folder, and
+// the library is loaded by its full path (LoadLibraryExW with an altered search path),
+// so that the libraries it needs itself are found beside it, as the emulator loads it.
+// The entry point is called as the PSEmu Pro plugins export it, __stdcall.
+class WindowsPluginLoader final : public PluginLoader {
+public:
+    explicit WindowsPluginLoader(std::string applicationFolder);
+    PluginCall call(const std::string& libraryPath, const std::string& entryPoint) override;
+
+    // The file a library path stands for.
+    std::string resolve(const std::string& libraryPath) const;
+
+private:
+    std::string applicationFolder_;
+    std::map<std::string, void*> loaded_;
+};
+#endif
+
 }  // namespace tovrin::platform

@@ -28,4 +28,14 @@ private:
     std::filesystem::path procRoot_;
 };
 
+#ifdef _WIN32
+// Finds processes in a Toolhelp snapshot and ends them as WMI's Terminate does
+// (TerminateProcess), then waits a moment for them to be gone. Only the processes
+// that run as the current user, never this one.
+class WindowsProcessKiller final : public ProcessKiller {
+public:
+    void KillProcess(const std::string& name) override;
+};
+#endif
+
 }  // namespace tovrin::platform

@@ -35,4 +35,18 @@ private:
     std::string applicationFolder_;
 };
 
+#ifdef _WIN32
+// The same on Windows: a bare name from the application folder only, the error output
+// read through a pipe, the program ended (TerminateProcess) once its time is over.
+class WindowsProcessRunner final : public ProcessRunner {
+public:
+    explicit WindowsProcessRunner(std::string applicationFolder);
+    RunResult run(const std::string& program, const std::vector<std::string>& args,
+                  std::chrono::milliseconds timeout) override;
+
+private:
+    std::string applicationFolder_;
+};
+#endif
+
 }  // namespace tovrin::platform

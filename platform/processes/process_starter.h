@@ -43,4 +43,20 @@ private:
     std::string applicationFolder_;
 };
 
+#ifdef _WIN32
+// CreateProcessW with one command line quoted by Windows' rules, so that the program
+// gets each argument whole, and the window style as its first show. The same lookup as
+// on Linux: a bare name from the application folder first, then PATH (".exe" added
+// when the name has no extension), never the current folder. Never waited for.
+class WindowsProcessStarter final : public ProcessStarter {
+public:
+    explicit WindowsProcessStarter(std::string applicationFolder);
+    StartResult start(const std::string& program, const std::vector<std::string>& args,
+                      WindowStyle style) override;
+
+private:
+    std::string applicationFolder_;
+};
+#endif
+
 }  // namespace tovrin::platform

@@ -8,21 +8,9 @@
 #include <vector>
 
 #include "platform/registry/reg_value.h"
+#include "platform/registry/registry.h"
 
 namespace tovrin::platform {
-
-class Registry {
-public:
-    virtual ~Registry() = default;
-    // WScript.Shell's RegWrite: name like "HKCU\\Software\\epsxe\\config\\VideoPlugin"
-    // (root abbreviations HKCU/HKLM/HKCR/HKU/HKCC and full names accepted,
-    // case-insensitive); a name ending in '\\' writes the key's default
-    // value. type "REG_SZ", "REG_EXPAND_SZ", "REG_DWORD", "REG_BINARY"
-    // (value as a number). Returns false (with a French message in *error)
-    // on failure.
-    virtual bool RegWrite(const std::string& name, const std::string& value,
-                          const std::string& type, std::string* error = nullptr) = 0;
-};
 
 // The registry of this user, kept as one text file per hive in regedit's
 // own .reg format (UTF-8, "Windows Registry Editor Version 5.00" header,

@@ -61,7 +61,11 @@ TEST(CatalogueLayout, PerGameNamesAndPaths) {
     EXPECT_EQ(pluginKey(3), "pluginjeux3");
     EXPECT_EQ(profileKey(3), "configjeux3");
     EXPECT_EQ(profileFileName(3), "jeux3.reg");
+#ifdef _WIN32
+    EXPECT_EQ(catalogueFile("C:\\Jeux\\Tovrin", "Tovrin"), "C:\\Jeux\\Tovrin\\Tovrin.ini");
+#else
     EXPECT_EQ(catalogueFile("/opt/tovrin", "Tovrin"), "/opt/tovrin/Tovrin.ini");
+#endif
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(IniBurst, EndOfScopeCommits) {
         IniWriteBurst burst;
         WriteIni("nom", "nom1", "Spyro", file);
     }
-    EXPECT_EQ(test::readFile(file), "[nom]\nnom1=Spyro\n");
+    EXPECT_EQ(test::readFile(file), test::systemLineEnds("[nom]\nnom1=Spyro\n"));
 }
 
 TEST_F(IniBurst, OnlyTheOutermostBurstStores) {
@@ -48,7 +48,7 @@ TEST_F(IniBurst, OnlyTheOutermostBurstStores) {
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(ReadIni("nom", "nom1", file, ""), "Spyro");
     EXPECT_TRUE(outer.commit());
-    EXPECT_EQ(test::readFile(file), "[nom]\nnom1=Spyro\n");
+    EXPECT_EQ(test::readFile(file), test::systemLineEnds("[nom]\nnom1=Spyro\n"));
 }
 
 TEST_F(IniBurst, ChangeByAnotherProgramDuringTheBurstIsKept) {
@@ -84,7 +84,7 @@ TEST_F(IniBurst, FailedCommitIsReportedAndNothingPretendsToBeStored) {
     EXPECT_EQ(ReadIni("nom", "nom1", unreachable, "---"), "---");
     // The other file of the burst is stored all the same.
     EXPECT_EQ(ReadIni("nom", "nom1", file, "---"), "Spyro");
-    EXPECT_EQ(test::readFile(file), "[nom]\nnom1=Spyro\n");
+    EXPECT_EQ(test::readFile(file), test::systemLineEnds("[nom]\nnom1=Spyro\n"));
 }
 
 TEST_F(IniBurst, DiscardLeavesTheFileAndWhatReadsSeeAsBefore) {

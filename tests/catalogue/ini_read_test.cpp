@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalogue/module1.h"
+#include "platform/files/utf8_path.h"
 #include "tests/support/temp_files.h"
 
 namespace tovrin {
@@ -92,7 +93,7 @@ TEST(IniReadWithoutFile, GivesTheDefault) {
     EXPECT_EQ(ReadIni("isos", "dir", folder.file("Tovrin.ini"), "---"), "---");
     EXPECT_EQ(ReadIni("config", "config", folder.file("Tovrin.ini"), ""), "");
     // A folder where the file should be reads like no file at all.
-    EXPECT_EQ(ReadIni("isos", "dir", folder.path(), "---"), "---");
+    EXPECT_EQ(ReadIni("isos", "dir", platform::utf8Of(folder.path()), "---"), "---");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
+#include <gtest/gtest.h>
+#ifndef _WIN32
 #include <dirent.h>
 #include <grp.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <optional>
@@ -14,17 +16,27 @@
 #include <string>
 
 #include "catalogue/module1.h"
+#include "platform/files/file_io.h"
+#include "platform/files/utf8_path.h"
 #include "tests/support/temp_files.h"
 
 namespace tovrin {
 namespace {
 
-std::set<std::string> namesIn(const std::string& folder) {
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
     std::set<std::string> names;
     for (const auto& item : std::filesystem::directory_iterator(folder)) {
-        names.insert(item.path().filename().string());
+        names.insert(platform::utf8Of(item.path().filename()));
     }
+#ifdef _WIN32
+    // Where the writers of the folder take their turns: a file of its own there.
+    names.erase(platform::fileio::FolderLock::kLockFileName);
+#endif
     return names;
+}
+
+[[maybe_unused]] std::set<std::string> namesIn(const std::string& folder) {
+    return namesIn(platform::pathFromUtf8(folder));
 }
 
 // One write (or, without a value, one section removal) and the exact bytes it
@@ -46,7 +58,7 @@ void PrintTo(const EditCase& c, std::ostream* out) {
 
 const EditCase kEditCases[] = {
     {"NewFileHoldsSectionAndKey", std::nullopt, "exe", "exe", "/opt/epsxe",
-     "[exe]\nexe=/opt/epsxe\n", "/opt/epsxe"},
+     test::systemLineEnds("[exe]\nexe=/opt/epsxe\n"), "/opt/epsxe"},
     {"ReplacedValueKeepsKeySpelling", "[Exe]\r\n; note\r\n EXE = old \r\nx=1\r\n", "exe", "exe",
      "new", "[Exe]\r\n; note\r\n EXE =new\r\nx=1\r\n", "new"},
     {"NewKeyAfterLastKeyLine", "[a]\nk1=1\n\n; note\n[b]\nk=2\n", "a", "k2", "v",
@@ -56,7 +68,7 @@ const EditCase kEditCases[] = {
     {"NewSectionTakesTheFileLineEnds", "[a]\r\nk=1\r\n", "b", "k", "v",
      "[a]\r\nk=1\r\n[b]\r\nk=v\r\n", "v"},
     {"NewSectionAfterMissingFinalBreak", "; only a comment", "b", "k", "v",
-     "; only a comment\n[b]\nk=v\n", "v"},
+     test::systemLineEnds("; only a comment\n[b]\nk=v\n"), "v"},
     {"ByteOrderMarkKept", "\xEF\xBB\xBF[a]\nk=1\n", "a", "k", "2", "\xEF\xBB\xBF[a]\nk=2\n", "2"},
     {"OtherLinesKeptByteForByte",
      "junk before\n[a]\n  odd line\t\nk=1\n\t\n[b]\nn=Trouv\xE9"
@@ -123,9 +135,10 @@ TEST(IniWrite, LongValueRoundTrips) {
     const std::string path = "/media/jeux/" + std::string(5000, 'p') + ".bin";
     ASSERT_TRUE(WriteIni("jeux", "jeux1", path, file));
     EXPECT_EQ(ReadIni("jeux", "jeux1", file, ""), path);
-    EXPECT_EQ(test::readFile(file), "[jeux]\njeux1=" + path + "\n");
+    EXPECT_EQ(test::readFile(file), test::systemLineEnds("[jeux]\njeux1=" + path + "\n"));
 }
 
+#ifndef _WIN32
 // A Linux file name is bytes: a catalogue whose folder or name is not UTF-8 (a folder
 // copied from an old Windows in Latin-1) is still read, written and found again.
 TEST(IniWrite, CatalogueNamedWithBytesThatAreNotUtf8) {
@@ -141,6 +154,7 @@ TEST(IniWrite, CatalogueNamedWithBytesThatAreNotUtf8) {
     ASSERT_TRUE(RemoveIniSection("jeux", file));
     EXPECT_EQ(test::readFile(file), "");
 }
+#endif
 
 TEST(IniWrite, RemovingFromAMissingFileCreatesNothing) {
     const test::TempFolder folder;
@@ -148,6 +162,7 @@ TEST(IniWrite, RemovingFromAMissingFileCreatesNothing) {
     EXPECT_TRUE(namesIn(folder.path()).empty());
 }
 
+#ifndef _WIN32
 TEST(IniWrite, KeepsPermissionBits) {
     const test::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
@@ -180,6 +195,7 @@ TEST(IniWrite, WritesThroughASymbolicLink) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(test::readFile(target), "[a]\nk=2\n");
 }
+#endif
 
 struct FailedWriteCase {
     const char* name;
@@ -299,6 +315,7 @@ TEST(IniWriteFailure, FolderWhereTheFileShouldBe) {
     EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
+#ifndef _WIN32
 // A full disk, as far as a test can make one: the file size limit makes the
 // temporary file's write fail half-way, in a child process so the limit stays there.
 TEST(IniWriteFailure, DiskFullLeavesTheOldFileAndNoTemporary) {
@@ -365,6 +382,7 @@ TEST(IniWrite, FolderTakingNoNewFileStillUpdatesTheCatalogue) {
     EXPECT_EQ(test::readFile(file), "[nom]\r\nnom1=Crash Bandicoot\r\nnom2=Spyro\r\n");
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"Tovrin.ini"});
 }
+#endif
 
 }  // namespace
 }  // namespace tovrin

@@ -13,7 +13,6 @@
 
 #include "platform/processes/process_killer.h"
 #include "platform/processes/process_starter.h"
-#include "platform/processes/sleeper.h"
 #include "platform/registry/registry_store.h"
 #include "tests/support/form1_harness.h"
 #include "tests/support/list_input.h"

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/test_support.h"
+#include "tests/support/temp_files.h"
 
-namespace tovrin::platform {
+namespace tovrin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using test::TempFolder;
 
 void touch(const fs::path& file) {
     fs::create_directories(file.parent_path());
-    testing::writeFile(file, "");
+    test::writeFile(file, "");
 }
 
 // The interface thread of these tests: tasks run when the test says so.
@@ -148,4 +148,4 @@ TEST(ThreadedFileSearch, GoesAwayMidSearchWithoutAnEvent) {
 }
 
 }  // namespace
-}  // namespace tovrin::platform
+}  // namespace tovrin

@@ -14,7 +14,6 @@
 #include "platform/processes/process_killer.h"
 #include "platform/processes/process_runner.h"
 #include "platform/processes/process_starter.h"
-#include "platform/processes/sleeper.h"
 #include "platform/registry/registry_store.h"
 
 namespace tovrin::testing {
@@ -79,19 +78,6 @@ public:
         return true;
     }
     platform::Registry* real = nullptr;
-
-private:
-    Log& log_;
-};
-
-class RecordingSleeper final : public platform::Sleeper {
-public:
-    explicit RecordingSleeper(Log& log) : log_(log) {}
-    void Sleep(int milliseconds) override {
-        log_.push_back("sleep " + std::to_string(milliseconds));
-        if (real) real->Sleep(milliseconds);
-    }
-    platform::Sleeper* real = nullptr;
 
 private:
     Log& log_;

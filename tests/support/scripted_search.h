@@ -8,7 +8,7 @@ namespace tovrin::testing {
 
 // A search control the test drives by hand: each find() raises one FileFound, finish()
 // the SearchDone; after StopSearch nothing is raised, as with the real one.
-class ScriptedFileSearch final : public platform::FileSearch {
+class ScriptedFileSearch final : public FileSearch {
 public:
     void StartSearch() override {
         ++starts;

@@ -64,6 +64,19 @@ void replaceFile(const fs::path& file, std::string_view bytes) {
     fs::rename(temporary, file);
 }
 
+std::string systemLineEnds(std::string_view text) {
+#ifdef _WIN32
+    std::string ended;
+    for (const char c : text) {
+        if (c == '\n') ended += '\r';
+        ended += c;
+    }
+    return ended;
+#else
+    return std::string(text);
+#endif
+}
+
 std::string utf16Le(std::u16string_view text) {
     // Spelled out here rather than taken from the program, so that a wrong mark there
     // shows up.

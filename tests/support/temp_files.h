@@ -33,6 +33,8 @@ std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, std::string_view bytes);
 // What another program's safe save does: a new file renamed over the old one.
 void replaceFile(const std::filesystem::path& file, std::string_view bytes);
+// A new file's lines as this system ends them: LF on Linux, CR LF on Windows.
+std::string systemLineEnds(std::string_view text);
 // Notepad's "Unicode": the text as UTF-16LE after its byte-order mark.
 std::string utf16Le(std::u16string_view text);
 

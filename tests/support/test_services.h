@@ -19,10 +19,9 @@ struct TestServices {
         : killer(log),
           starter(log),
           registry(log),
-          sleeper(log),
           plugins(log),
           runner(log),
-          services{dialogs,  forms,   starter, killer, registry, sleeper, dir.path().toStdString(),
+          services{dialogs,  forms,   starter, killer, registry, dir.path().toStdString(),
                    "Tovrin", plugins, runner} {
         forms.onEnd = [this] { ended = true; };
     }
@@ -36,7 +35,6 @@ struct TestServices {
     RecordingKiller killer;
     RecordingStarter starter;
     RecordingRegistry registry;
-    RecordingSleeper sleeper;
     RecordingPluginLoader plugins;
     RecordingRunner runner;
     ui::Services services;

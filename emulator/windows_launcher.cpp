@@ -1,0 +1,106 @@
+#include "emulator/windows_launcher.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "emulator/commands.h"
+#include "emulator/launch_texts.h"
+#include "emulator/plugin_table.h"
+#include "platform/files/utf8_path.h"
+#include "platform/plugins/plugin_loader.h"
+#include "platform/processes/process_runner.h"
+
+namespace tovrin::emulator {
+
+namespace {
+
+using texts::kNotStarted;
+using texts::kSaveAgain;
+
+std::string profileNotApplied(const std::string& profile, const std::string& reason) {
+    std::error_code failure;
+    if (!std::filesystem::is_regular_file(platform::pathFromUtf8(profile), failure))
+        return kNotStarted + std::string("le profil vidéo de ce jeu, « ") + profile +
+               " », est introuvable." + kSaveAgain;
+    return kNotStarted + std::string("le profil vidéo de ce jeu, « ") + profile +
+           " », n'a pas pu être appliqué" + (reason.empty() ? "." : " :\n" + reason) + kSaveAgain;
+}
+
+}  // namespace
+
+WindowsLauncher::WindowsLauncher(LaunchContext context, std::string emulator)
+    : LauncherBase(std::move(context)), emulator_(std::move(emulator)) {}
+
+LaunchResult WindowsLauncher::launch(int game) {
+    const Command command = emulatorCommand(emulator_, image(game));
+    std::string error;
+    if (start(command, &error)) return {};
+    return {LaunchResult::Outcome::EmulatorNotStarted,
+            "Impossible de lancer l'émulateur « " + command.program + " » :\n" + error};
+}
+
+LaunchResult WindowsLauncher::launchWithOwnSettings(int game) {
+    // Failing to set the plugin or to start the emulator falls back to the plain launch, as
+    // it always did; a profile that cannot be applied starts nothing.
+    try {
+        const std::string plugin = pluginName(game);
+        if (plugin.empty()) return {LaunchResult::Outcome::NoOwnSettings, {}};
+        std::string error;
+        if (!context_.registry.RegWrite(kVideoPluginValue, plugin, "REG_SZ", &error))
+            return launch(game);
+        if (auto problem = importProfile(profileName(game)))
+            return {LaunchResult::Outcome::NotApplied, std::move(*problem)};
+        if (start(emulatorCommand(emulator_, image(game)), &error)) return {};
+    } catch (const std::exception&) {
+    }
+    return launch(game);
+}
+
+std::optional<std::string> WindowsLauncher::importProfile(const std::string& profileFileName) {
+    const std::string profile = profilePath(context_.appFolder, profileFileName);
+    bool imported = false;
+    std::string error;
+    // The emulator reads its settings as it starts: it starts once the import is over.
+    whileBusy(texts::kBusyApplying,
+              [&] { imported = profiles_.importFile(platform::pathFromUtf8(profile), &error); });
+    if (imported) return std::nullopt;
+    return profileNotApplied(profile, error);
+}
+
+std::optional<std::string> WindowsLauncher::configure(const GpuPlugin& plugin) {
+    const platform::PluginCall call =
+        context_.plugins.call(std::string(plugin.libraryPath), kConfigureEntryPoint);
+    if (call.outcome == platform::PluginCall::Outcome::Called) return std::nullopt;
+    return pluginNotOpened(plugin, call);
+}
+
+// Told to the base as the registry tool of the other systems would have answered, so
+// that the user reads the same messages: 0 once saved, kRegistryToolKeyMissing for a key
+// that does not exist yet, anything else with the reason as its error output.
+std::optional<std::string> WindowsLauncher::exportKey(const GpuPlugin& plugin,
+                                                      const std::string& profile,
+                                                      platform::RunResult* run) {
+    std::string error;
+    platform::WindowsRegistry::Export outcome = platform::WindowsRegistry::Export::Failed;
+    whileBusy(texts::kBusySaving, [&] {
+        outcome = profiles_.exportKey(std::string(plugin.registryKey),
+                                      platform::pathFromUtf8(profile), &error);
+    });
+    run->outcome = platform::RunResult::Outcome::Finished;
+    switch (outcome) {
+        case platform::WindowsRegistry::Export::Written:
+            run->exitCode = 0;
+            break;
+        case platform::WindowsRegistry::Export::KeyMissing:
+            run->exitCode = kRegistryToolKeyMissing;
+            break;
+        case platform::WindowsRegistry::Export::Failed:
+            run->exitCode = 1;
+            run->errorOutput = error;
+            break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace tovrin::emulator

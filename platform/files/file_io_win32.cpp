@@ -1,0 +1,397 @@
+#include "platform/files/file_io.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/files/file_io_common.h"
+#include "platform/files/system_error_win32.h"
+#include "platform/files/utf8_path.h"
+
+namespace tovrin::platform::fileio {
+
+namespace {
+
+namespace fs = std::filesystem;
+using detail::temporaryPrefix;
+
+// FILETIME counts 100 ns from 1601; the catalogue compares file times with the
+// clock, which counts from 1970.
+constexpr std::int64_t kFileTimeTo1970 = 116'444'736'000'000'000;
+
+std::int64_t nanoseconds(std::int64_t fileTime) {
+    return (fileTime - kFileTimeTo1970) * 100;
+}
+
+std::int64_t nanoseconds(const FILETIME& time) {
+    return nanoseconds(static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime));
+}
+
+int lastErrno() {
+    return win32::errnoOf(GetLastError());
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (valid()) CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    // Closing is where a network share may report a failed write.
+    bool close() {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return CloseHandle(handle) != 0;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// Others may read, replace or delete a file while we hold it open: a reader must
+// never make another program's safe save fail.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+FileIdentity identityOfHandle(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) return {};
+    FileIdentity identity;
+    identity.exists = true;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    identity.size = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    identity.modifiedNs = nanoseconds(info.ftLastWriteTime);
+    // The change time moves with every change of the file's entry, renames included,
+    // and nobody sets it back.
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+        identity.changedNs = nanoseconds(basic.ChangeTime.QuadPart);
+    }
+    return identity;
+}
+
+bool writeAll(HANDLE handle, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) return false;
+        if (written == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+bool readAll(HANDLE handle, std::string& bytes) {
+    std::size_t filled = 0;
+    // The size is only a hint: read until the end, however far it is.
+    for (;;) {
+        if (filled == bytes.size()) bytes.resize(filled + 4096);
+        DWORD got = 0;
+        const DWORD room = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30));
+        if (!ReadFile(handle, bytes.data() + filled, room, &got, nullptr)) return false;
+        if (got == 0) break;
+        filled += got;
+    }
+    bytes.resize(filled);
+    return true;
+}
+
+bool seekTo(HANDLE handle, std::int64_t offset) {
+    LARGE_INTEGER where{};
+    where.QuadPart = offset;
+    return SetFilePointerEx(handle, where, nullptr, FILE_BEGIN) != 0;
+}
+
+bool isDirectory(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The process that made a temporary file of ours, or 0 for any other name.
+DWORD writerOf(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) return 0;
+    name.remove_prefix(prefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size()) return 0;
+    const auto allDigits = [](std::string_view digits) {
+        return digits.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!allDigits(name.substr(0, dash)) || !allDigits(name.substr(dash + 1))) return 0;
+    DWORD pid = 0;
+    const auto [end, failure] = std::from_chars(name.data(), name.data() + dash, pid);
+    return failure == std::errc() && end == name.data() + dash ? pid : 0;
+}
+
+bool isAlive(DWORD pid) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) {
+        // Not ours to open, so surely alive; only a number nobody has is dead.
+        return GetLastError() != ERROR_INVALID_PARAMETER;
+    }
+    DWORD exitCode = 0;
+    const bool running = GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
+// A writer that is killed between making its temporary file and renaming it
+// leaves the file behind. Callers hold the folder lock, so every cooperating
+// writer is either done or dead; a file whose process is gone is surely
+// stale. A live process (even one reusing a dead writer's id) keeps its file.
+void removeStaleTemporaries(const fs::path& file) {
+    static std::mutex mutex;
+    static std::set<fs::path> cleaned;
+    {
+        const std::lock_guard guard(mutex);
+        if (!cleaned.insert(file).second) return;
+    }
+    const fs::path folder = folderOf(file);
+    const std::string prefix = temporaryPrefix(file);
+    const fs::path pattern = folder / pathFromUtf8(prefix + "*");
+    WIN32_FIND_DATAW entry{};
+    const HANDLE listing = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
+                                            FindExSearchNameMatch, nullptr, 0);
+    if (listing == INVALID_HANDLE_VALUE) return;
+    const DWORD self = GetCurrentProcessId();
+    do {
+        if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        const std::string name = utf8Of(fs::path(entry.cFileName));
+        const DWORD pid = writerOf(name, prefix);
+        if (pid == 0 || pid == self || isAlive(pid)) continue;
+        DeleteFileW((folder / entry.cFileName).c_str());
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
+}
+
+HANDLE createTemporary(const fs::path& file, fs::path& temporaryPath) {
+    static std::atomic<unsigned> counter{0};
+    const std::string stem =
+        temporaryPrefix(file) + std::to_string(GetCurrentProcessId()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporaryPath = folderOf(file) / pathFromUtf8(stem + std::to_string(counter++));
+        const HANDLE handle = CreateFileW(temporaryPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// The fallback when the folder takes no new file: there is no way to make
+// this atomic, so it is made as safe as the file allows.
+WriteResult rewriteInPlace(const fs::path& file, std::string_view bytes) {
+    Handle handle(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid()) return {lastErrno()};
+    const FileIdentity identity = identityOfHandle(handle.get());
+    // Kept to put back if the write fails half-way.
+    std::string old(static_cast<std::size_t>(identity.size), '\0');
+    if (!readAll(handle.get(), old)) return {lastErrno()};
+    const auto restore = [&](int failure) -> WriteResult {
+        if (seekTo(handle.get(), 0) && writeAll(handle.get(), old) &&
+            seekTo(handle.get(), static_cast<std::int64_t>(old.size())) &&
+            SetEndOfFile(handle.get())) {
+            FlushFileBuffers(handle.get());
+        }
+        return {failure};
+    };
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    // The room first: a full disk fails here, before any old byte changes.
+    if (size > static_cast<std::int64_t>(old.size()) &&
+        (!seekTo(handle.get(), size) || !SetEndOfFile(handle.get()))) {
+        return restore(lastErrno());
+    }
+    if (!seekTo(handle.get(), 0) || !writeAll(handle.get(), bytes) || !seekTo(handle.get(), size) ||
+        !SetEndOfFile(handle.get()) || !FlushFileBuffers(handle.get())) {
+        return restore(lastErrno());
+    }
+    if (!handle.close()) return {lastErrno()};
+    return {0, identity.inode, true};
+}
+
+// A new content ready beside its file: written and on the disk, waiting for
+// its rename. Or, when the folder takes no new file, only the decision to
+// rewrite the file in place.
+struct Prepared {
+    fs::path file;
+    fs::path temporary;
+    bool inPlace = false;
+    std::uint64_t inode = 0;
+};
+
+int prepare(const fs::path& file, std::string_view bytes, Prepared& out) {
+    out.file = file;
+    const DWORD old = GetFileAttributesW(file.c_str());
+    const bool hadFile = old != INVALID_FILE_ATTRIBUTES;
+    if (hadFile && (old & FILE_ATTRIBUTE_DIRECTORY)) return EISDIR;
+    // Marked read-only by its owner: Windows refuses to replace it, and so do we.
+    if (hadFile && (old & FILE_ATTRIBUTE_READONLY)) return EACCES;
+    removeStaleTemporaries(file);
+
+    fs::path temporaryPath;
+    Handle handle(createTemporary(file, temporaryPath));
+    if (!handle.valid()) {
+        const DWORD failure = GetLastError();
+        out.inPlace = hadFile && failure == ERROR_ACCESS_DENIED;
+        return out.inPlace ? 0 : win32::errnoOf(failure);
+    }
+    // Hidden or system, as the old file was: the rename keeps the new file's own.
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    bool ok = writeAll(handle.get(), bytes) && FlushFileBuffers(handle.get());
+    const FileIdentity written = ok ? identityOfHandle(handle.get()) : FileIdentity{};
+    int failure = ok ? 0 : lastErrno();
+    if (!handle.close() && failure == 0) failure = lastErrno();
+    if (failure == 0 && hadFile && (old & kKept) &&
+        !SetFileAttributesW(temporaryPath.c_str(), old & kKept)) {
+        failure = lastErrno();
+    }
+    if (failure != 0) {
+        DeleteFileW(temporaryPath.c_str());
+        return failure;
+    }
+    out.temporary = std::move(temporaryPath);
+    out.inode = written.inode;
+    return 0;
+}
+
+WriteResult commit(Prepared& prepared, std::string_view bytes) {
+    if (prepared.inPlace) return rewriteInPlace(prepared.file, bytes);
+    if (!MoveFileExW(prepared.temporary.c_str(), prepared.file.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return {lastErrno()};
+    }
+    prepared.temporary.clear();
+    return {0, prepared.inode, false};
+}
+
+}  // namespace
+
+FileIdentity identityOf(const fs::path& file) {
+    // No access asked for, only the attributes: opens what any other program holds.
+    const Handle handle(CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle.valid()) return {};
+    return identityOfHandle(handle.get());
+}
+
+FileContents readWholeFile(const fs::path& file) {
+    FileContents contents;
+    const Handle handle(CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid()) {
+        const DWORD failure = GetLastError();
+        contents.error = win32::errnoOf(failure);
+        const bool missing = failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND;
+        contents.status = missing ? ReadStatus::kMissing : ReadStatus::kUnreadable;
+        if (!missing) {
+            if (isDirectory(file)) contents.error = EISDIR;
+            contents.identity = identityOf(file);
+        }
+        return contents;
+    }
+    contents.status = ReadStatus::kUnreadable;
+    // A device or a pipe put where a file should be must not hold the program up.
+    if (GetFileType(handle.get()) != FILE_TYPE_DISK) {
+        contents.error = EINVAL;
+        return contents;
+    }
+    contents.identity = identityOfHandle(handle.get());
+    contents.bytes.resize(static_cast<std::size_t>(contents.identity.size));
+    if (readAll(handle.get(), contents.bytes)) {
+        contents.status = ReadStatus::kRead;
+    } else {
+        contents.error = lastErrno();
+        contents.bytes.clear();
+    }
+    return contents;
+}
+
+std::optional<fs::path> resolveForWriting(const fs::path& file) {
+    std::error_code failure;
+    if (!fs::is_symlink(fs::symlink_status(file, failure))) return file;
+    fs::path resolved = fs::canonical(file, failure);
+    if (failure) return std::nullopt;
+    return resolved;
+}
+
+FolderLock::FolderLock(const fs::path& folder, Mode mode) {
+    const fs::path lockFile = folder / kLockFileName;
+    HANDLE handle = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+        // A folder that takes no new file may still hold the lock file of its owner.
+        handle = CreateFileW(lockFile.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            // Its files may still be rewritten in place, without protection from a
+            // second program, as on a file system without locks.
+            ok_ = isDirectory(folder);
+            if (!ok_) error_ = EACCES;
+            return;
+        }
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        error_ = isDirectory(folder) ? lastErrno() : ENOENT;
+        return;
+    }
+    handle_ = handle;
+    ok_ = true;
+    OVERLAPPED whole{};
+    const DWORD flags = mode == Mode::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+    // Waits for the other holders. A file system without locks still gets the
+    // write, only without protection from a second program.
+    LockFileEx(handle, flags, 0, MAXDWORD, MAXDWORD, &whole);
+}
+
+FolderLock::~FolderLock() {
+    if (handle_) {
+        CloseHandle(static_cast<HANDLE>(handle_));  // releases the lock
+    }
+}
+
+WriteResult replaceFiles(std::span<const Replacement> files) {
+    std::vector<Prepared> prepared;
+    prepared.reserve(files.size());
+    const auto discard = [&prepared](std::size_t from) {
+        for (std::size_t i = from; i < prepared.size(); ++i) {
+            if (!prepared[i].temporary.empty()) DeleteFileW(prepared[i].temporary.c_str());
+        }
+    };
+    for (const Replacement& replacement : files) {
+        Prepared next;
+        const int failure = prepare(replacement.file, replacement.bytes, next);
+        if (failure != 0) {
+            discard(0);
+            return {failure};
+        }
+        prepared.push_back(std::move(next));
+    }
+    WriteResult result;
+    for (std::size_t i = 0; i < prepared.size(); ++i) {
+        result = commit(prepared[i], files[i].bytes);
+        if (!result.ok()) {
+            discard(i);
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace tovrin::platform::fileio
