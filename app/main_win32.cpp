@@ -9,7 +9,6 @@
 #include "platform/processes/process_killer.h"
 #include "platform/processes/process_runner.h"
 #include "platform/processes/process_starter.h"
-#include "platform/processes/sleeper.h"
 #include "platform/registry/windows_registry.h"
 #include "ui/form_manager.h"
 #include "ui/services.h"
@@ -29,11 +28,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     platform::WindowsProcessStarter starter(location.folder);
     platform::WindowsProcessKiller killer;
     platform::WindowsRegistry registry;
-    platform::RealSleeper sleeper;
     platform::WindowsPluginLoader plugins(location.folder);
     platform::WindowsProcessRunner runner(location.folder);
-    ui::Services services{dialogs, forms,           starter,           killer,  registry,
-                          sleeper, location.folder, location.baseName, plugins, runner};
+    ui::Services services{dialogs,           forms,   starter, killer, registry, location.folder,
+                          location.baseName, plugins, runner};
 
     // Windows are hidden and shown again as the user moves between them; only "Quitter"
     // and the main window's close box end the program.

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/windows.h"
-#include "platform/files/utf8_path.h"
 #include "main_window/form1.h"
+#include "platform/files/utf8_path.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/temp_files.h"
 #include "ui/form_manager.h"
@@ -23,14 +23,14 @@ using test::writeFile;
 
 struct Win32Harness {
     explicit Win32Harness(const std::string& folderName = {})
-        : folder(folderName.empty() ? scratch.path() : scratch.path() / platform::pathFromUtf8(folderName)),
+        : folder(folderName.empty() ? scratch.path()
+                                    : scratch.path() / platform::pathFromUtf8(folderName)),
           killer(log),
           starter(log),
           registry(log),
-          sleeper(log),
           plugins(log),
           runner(log),
-          services{dialogs, forms,   starter, killer, registry, sleeper,
+          services{dialogs,     forms,    starter, killer, registry,
                    appFolder(), "Tovrin", plugins, runner} {
         std::filesystem::create_directories(folder);
         forms.onEnd = [this] { ended = true; };
@@ -57,7 +57,6 @@ struct Win32Harness {
     RecordingKiller killer;
     RecordingStarter starter;
     RecordingRegistry registry;
-    RecordingSleeper sleeper;
     RecordingPluginLoader plugins;
     RecordingRunner runner;
     ui::Services services;

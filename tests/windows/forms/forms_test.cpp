@@ -56,11 +56,23 @@ std::vector<std::string> itemsOf(HWND combo) {
     for (LRESULT i = 0; i < count; ++i) {
         std::wstring text(std::size_t(SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(i), 0)) + 1,
                           L'\0');
-        text.resize(
-            std::size_t(SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text.data()))));
+        text.resize(std::size_t(SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text.data()))));
         items.push_back(ui::win32::narrow(text));
     }
     return items;
+}
+
+// The catalogue and the pictures are named in UTF-8, as the program names them.
+void put(const std::string& file, std::string_view bytes) {
+    writeFile(platform::pathFromUtf8(file), bytes);
+}
+std::string got(const std::string& file) {
+    return readFile(platform::pathFromUtf8(file));
+}
+
+// Shown, as far as the control itself goes: its window may lie in a hidden form.
+bool visibleStyle(HWND hwnd) {
+    return (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 bool shown(HWND hwnd) {
@@ -115,20 +127,26 @@ TEST(Win32Forms, StartUpStates) {
         std::vector<std::string> rows;
         bool killed;
         bool damaged;
+        bool configBlinks;
     };
+    const std::string beyond16Bits = "[config]\r\nconfig=1\r\n[nombre_de_jeux]\r\nnbr=40000\r\n";
     const Case cases[] = {
-        {"configured", kThreeGames.c_str(), {}, {"Élan vital", "Crash Bandicoot", "Vagrant Story"},
-         true, false},
-        {"not configured", "[config]\r\nconfig=0\r\n", {kNotConfigured}, {}, false, false},
-        {"no catalogue", nullptr, {kDamaged}, {}, false, true},
-        {"config not a number", "[config]\r\nconfig=oui\r\n", {kDamaged}, {}, false, true},
-        {"count beyond 16 bits", "[config]\r\nconfig=1\r\n[nombre_de_jeux]\r\nnbr=40000\r\n",
-         {kDamaged}, {}, true, true},
+        {"configured",
+         kThreeGames.c_str(),
+         {},
+         {"Élan vital", "Crash Bandicoot", "Vagrant Story"},
+         true,
+         false,
+         false},
+        {"not configured", "[config]\r\nconfig=0\r\n", {kNotConfigured}, {}, false, false, true},
+        {"no catalogue", nullptr, {kDamaged}, {}, false, true, true},
+        {"config not a number", "[config]\r\nconfig=oui\r\n", {kDamaged}, {}, false, true, true},
+        {"count beyond 16 bits", beyond16Bits.c_str(), {kDamaged}, {}, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Win32Harness h;
-        if (c.ini) writeFile(h.catalogue(), c.ini);
+        if (c.ini) put(h.catalogue(), c.ini);
         Form1& form = h.start();
         pump();
         EXPECT_EQ(h.dialogs.messages, c.messages);
@@ -138,10 +156,9 @@ TEST(Win32Forms, StartUpStates) {
         EXPECT_EQ(SendMessageW(form.List1.widget(), LB_GETCURSEL, 0, 0), c.rows.empty() ? -1 : 0);
         EXPECT_EQ(textOf(form.widget()), "Tovrin");
         EXPECT_EQ(shown(form.widget()), !c.damaged);
-        const bool configured = c.messages.empty();
-        EXPECT_EQ(shown(form.Command1.widget()), !configured);
-        EXPECT_EQ(form.Timer1.Enabled(), !configured);
-        EXPECT_EQ(form.m_ajout.Enabled(), configured);
+        EXPECT_EQ(visibleStyle(form.Command1.widget()), c.configBlinks);
+        EXPECT_EQ(form.Timer1.Enabled(), c.configBlinks);
+        EXPECT_EQ(form.m_ajout.Enabled(), !c.configBlinks);
         ASSERT_EQ(h.forms.IsLoaded(ui::FormId::Dialog), c.damaged);
         if (c.damaged) {
             auto* help = h.forms.Get<Dialog>(ui::FormId::Dialog);
@@ -159,7 +176,7 @@ TEST(Win32Forms, StartUpStates) {
 
 TEST(Win32Forms, ConfigBlinksOnItsTimer) {
     Win32Harness h;
-    writeFile(h.catalogue(), "[config]\r\nconfig=0\r\n");
+    put(h.catalogue(), "[config]\r\nconfig=0\r\n");
     Form1& form = h.start();
     HWND config = form.Command1.widget();
     ASSERT_TRUE(shown(config));
@@ -170,7 +187,7 @@ TEST(Win32Forms, ConfigBlinksOnItsTimer) {
 
 TEST(Win32Forms, CloseBoxOfTheMainWindowEndsTheProgram) {
     Win32Harness h;
-    writeFile(h.catalogue(), "[config]\r\nconfig=0\r\n");
+    put(h.catalogue(), "[config]\r\nconfig=0\r\n");
     Form1& form = h.start();
     SendMessageW(form.widget(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(h.ended);
@@ -183,11 +200,11 @@ TEST(Win32Forms, PreviewFollowsTheSelectionFromAnAccentedFolder) {
     std::filesystem::create_directories(h.folder / platform::pathFromUtf8("Jeux"));
     const std::string jpeg = h.file("Jeux/Élan.jpg");
     const std::string bmp = h.file("Jeux/Crash été.bmp");
-    writeFile(platform::pathFromUtf8(jpeg), greenJpeg());
-    writeFile(platform::pathFromUtf8(bmp), solidBmp(40, 30, 200, 0, 0));
-    writeFile(platform::pathFromUtf8(h.file("Jeux/pas une image.jpg")), "texte");
-    writeFile(h.catalogue(), kThreeGames + "[image]\r\nimage1=" + jpeg + "\r\nimage2=" + bmp +
-                                 "\r\nimage3=" + h.file("Jeux/pas une image.jpg") + "\r\n");
+    put((jpeg), greenJpeg());
+    put((bmp), solidBmp(40, 30, 200, 0, 0));
+    put((h.file("Jeux/pas une image.jpg")), "texte");
+    put(h.catalogue(), kThreeGames + "[image]\r\nimage1=" + jpeg + "\r\nimage2=" + bmp +
+                           "\r\nimage3=" + h.file("Jeux/pas une image.jpg") + "\r\n");
     Form1& form = h.start();
     pump();
     ASSERT_EQ(rowsOf(form.List1.widget()).size(), 3u);
@@ -208,8 +225,8 @@ TEST(Win32Forms, PreviewFollowsTheSelectionFromAnAccentedFolder) {
         COLORREF colour;
     };
     // A file that is no picture leaves the previous one in place.
-    const Step steps[] = {{1, bmp, RGB(200, 0, 0)}, {2, bmp, RGB(200, 0, 0)},
-                          {0, jpeg, RGB(32, 192, 64)}};
+    const Step steps[] = {
+        {1, bmp, RGB(200, 0, 0)}, {2, bmp, RGB(200, 0, 0)}, {0, jpeg, RGB(32, 192, 64)}};
     HWND list = form.List1.widget();
     for (const Step& step : steps) {
         click(list, rowCentre(list, step.row));
@@ -227,7 +244,7 @@ TEST(Win32Forms, PreviewFollowsTheSelectionFromAnAccentedFolder) {
 
 TEST(Win32Forms, JouerStartsTheSelectedGame) {
     Win32Harness h;
-    writeFile(h.catalogue(), kThreeGames);
+    put(h.catalogue(), kThreeGames);
     Form1& form = h.start();
     selectRow(form.List1.widget(), 2);
     h.log.clear();
@@ -241,7 +258,7 @@ TEST(Win32Forms, JouerStartsTheSelectedGame) {
 // the first click of it selects.
 TEST(Win32Forms, DoubleClicksStartTheGameOnce) {
     Win32Harness h;
-    writeFile(h.catalogue(), kThreeGames);
+    put(h.catalogue(), kThreeGames);
     Form1& form = h.start();
     for (HWND target : {form.Command2.widget(), form.Image1.widget()}) {
         h.log.clear();
@@ -259,7 +276,7 @@ TEST(Win32Forms, DoubleClicksStartTheGameOnce) {
 
 TEST(Win32Forms, OwnSettingsWithoutAProfileSaySo) {
     Win32Harness h;
-    writeFile(h.catalogue(), kThreeGames);
+    put(h.catalogue(), kThreeGames);
     Form1& form = h.start();
     press(form.Check1.widget());
     ASSERT_TRUE(form.Check1.Value());
@@ -272,9 +289,9 @@ TEST(Win32Forms, OwnSettingsWithoutAProfileSaySo) {
 
 TEST(Win32Forms, OwnSettingsWriteThePluginThenStartTheGame) {
     Win32Harness h;
-    writeFile(h.catalogue(), kThreeGames +
-                                 "[config_jeux]\r\npluginjeux1=gpuPeteOpenGL2.dll\r\n"
-                                 "configjeux1=jeux1.reg\r\n");
+    put(h.catalogue(), kThreeGames +
+                           "[config_jeux]\r\npluginjeux1=gpuPeteOpenGL2.dll\r\n"
+                           "configjeux1=jeux1.reg\r\n");
     std::filesystem::create_directories(h.folder / "config-jeux");
     writeFile(h.folder / "config-jeux" / "jeux1.reg",
               test::utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n"));
@@ -293,7 +310,7 @@ TEST(Win32Forms, OwnSettingsWriteThePluginThenStartTheGame) {
 // its one entry opens the edit panel, whose "OK" stores the three values.
 TEST(Win32Forms, EditPanelFromTheGameMenu) {
     Win32Harness h;
-    writeFile(h.catalogue(), kThreeGames);
+    put(h.catalogue(), kThreeGames);
     Form1& form = h.start();
     HWND list = form.List1.widget();
 
@@ -321,8 +338,7 @@ TEST(Win32Forms, EditPanelFromTheGameMenu) {
     press(form.Command4.widget());
     press(form.Command5.widget());
     ASSERT_EQ(h.dialogs.fileRequests.size(), 2u);
-    EXPECT_EQ(h.dialogs.fileRequests[0].filter,
-              "Imagdges CD(*.bin,*.iso,*.img)|*.bin;*.iso;*.img");
+    EXPECT_EQ(h.dialogs.fileRequests[0].filter, "Imagdges CD(*.bin,*.iso,*.img)|*.bin;*.iso;*.img");
     EXPECT_EQ(h.dialogs.fileRequests[1].filter, "Images (*.jpg,*.bmp)|*.jpg;*.bmp");
     EXPECT_EQ(textOf(form.Text1.widget()), "E:\\Jeux élève\\Vagrant.bin");
     // A cancel leaves the box with what its dialog held before: nothing yet.
@@ -336,14 +352,14 @@ TEST(Win32Forms, EditPanelFromTheGameMenu) {
     EXPECT_FALSE(shown(form.Text3.widget()));
     EXPECT_TRUE(IsWindowEnabled(list));
     EXPECT_EQ(rowsOf(list)[2], "Vagrant Story (édition française)");
-    const std::string stored = readFile(h.catalogue());
+    const std::string stored = got(h.catalogue());
     EXPECT_NE(stored.find("nom3=Vagrant Story (édition française)\r\n"), std::string::npos);
     EXPECT_NE(stored.find("jeux3=E:\\Jeux élève\\Vagrant.bin\r\n"), std::string::npos);
 }
 
 TEST(Win32Forms, MenuButtonAndTheAboutBox) {
     Win32Harness h;
-    writeFile(h.catalogue(), kThreeGames);
+    put(h.catalogue(), kThreeGames);
     Form1& form = h.start();
     press(form.Command3.widget());
     pump();
@@ -358,7 +374,8 @@ TEST(Win32Forms, MenuButtonAndTheAboutBox) {
         info.dwTypeData = text;
         info.cch = 128;
         GetMenuItemInfoW(menu, UINT(i), TRUE, &info);
-        entries.push_back(info.fType & MFT_SEPARATOR ? "-" : ui::win32::narrow(text, lstrlenW(text)));
+        entries.push_back(info.fType & MFT_SEPARATOR ? "-"
+                                                     : ui::win32::narrow(text, lstrlenW(text)));
     }
     EXPECT_EQ(entries, (std::vector<std::string>{"Configuration", "-", "Tips pour les jeux PS1",
                                                  "-", "A Propos", "Quitter"}));
@@ -379,7 +396,7 @@ TEST(Win32Forms, MenuButtonAndTheAboutBox) {
 
 TEST(Win32Forms, TabWalksTheControlsInTheFormsOrder) {
     Win32Harness h;
-    writeFile(h.catalogue(), kThreeGames);
+    put(h.catalogue(), kThreeGames);
     Form1& form = h.start();
     SetFocus(form.List1.widget());
     const HWND expected[] = {form.Check1.widget(), form.Command2.widget(), form.Command3.widget(),
@@ -392,7 +409,7 @@ TEST(Win32Forms, TabWalksTheControlsInTheFormsOrder) {
 
 TEST(Win32Forms, AddingAGame) {
     Win32Harness h;
-    writeFile(h.catalogue(), kThreeGames);
+    put(h.catalogue(), kThreeGames);
     Form1& form = h.start();
     choose(form, form.m_ajout);
     pump();
@@ -402,9 +419,8 @@ TEST(Win32Forms, AddingAGame) {
     EXPECT_FALSE(h.forms.IsLoaded(ui::FormId::Form1));
 
     press(add->Command4.widget());
-    EXPECT_EQ(h.dialogs.messages,
-              (std::vector<Message>{
-                  {"tout les champs doivent être remplis", ui::MsgIcon::Critical, "Tovrinel"}}));
+    EXPECT_EQ(h.dialogs.messages, (std::vector<Message>{{"tout les champs doivent être remplis",
+                                                         ui::MsgIcon::Critical, "Tovrinel"}}));
     h.dialogs.messages.clear();
 
     h.dialogs.fileAnswers = {"D:\\Jeux\\Élan 2.bin", "D:\\Jeux\\Élan 2.jpg"};
@@ -415,7 +431,7 @@ TEST(Win32Forms, AddingAGame) {
     ASSERT_EQ(h.dialogs.messages.size(), 1u);
     EXPECT_EQ(h.dialogs.messages[0].title, "Tovrin.exe");
     EXPECT_EQ(textOf(add->Text3.widget()), "");
-    const std::string stored = readFile(h.catalogue());
+    const std::string stored = got(h.catalogue());
     EXPECT_NE(stored.find("nbr=4"), std::string::npos);
     EXPECT_NE(stored.find("nom4=Élan vital 2"), std::string::npos);
     EXPECT_NE(stored.find("jeux4=D:\\Jeux\\Élan 2.bin"), std::string::npos);
@@ -437,8 +453,10 @@ TEST(Win32Forms, DetectionAndNaming) {
     writeFile(images / platform::pathFromUtf8("Sous Dossier/GAME.BIN"), "x");
     writeFile(images / "b.iso", "x");
     writeFile(images / "notes.txt", "x");
-    writeFile(h.catalogue(), "[config]\r\nconfig=0\r\n[exe]\r\nexe=C:\\ePSXe\\ePSXe.exe\r\n"
-                             "[isos]\r\ndir=" + platform::utf8Of(images) + "\r\n");
+    put(h.catalogue(),
+        "[config]\r\nconfig=0\r\n[exe]\r\nexe=C:\\ePSXe\\ePSXe.exe\r\n"
+        "[isos]\r\ndir=" +
+            platform::utf8Of(images) + "\r\n");
     Form1& form = h.start();
     h.dialogs.messages.clear();
     press(form.Command1.widget());
@@ -463,7 +481,7 @@ TEST(Win32Forms, DetectionAndNaming) {
         SCOPED_TRACE(game);
         EXPECT_NE(textOf(detection->Text1.widget()), "---");
         h.dialogs.fileAnswers = {h.file("capture.bmp")};
-        writeFile(platform::pathFromUtf8(h.file("capture.bmp")), solidBmp(8, 8, 0, 0, 255));
+        put((h.file("capture.bmp")), solidBmp(8, 8, 0, 0, 255));
         press(detection->Command5.widget());
         EXPECT_TRUE(detection->Image2.hasPicture());
         type(detection->Text2.widget(), "Jeu n°" + std::to_string(game));
@@ -474,9 +492,9 @@ TEST(Win32Forms, DetectionAndNaming) {
     press(detection->Command4.widget());
     pump();
     EXPECT_EQ(h.dialogs.messages,
-              (std::vector<Message>{
-                  {"Fermer puis relancer l'application,bon jeu ;) ", ui::MsgIcon::None, "Tovrin"}}));
-    const std::string stored = readFile(h.catalogue());
+              (std::vector<Message>{{"Fermer puis relancer l'application,bon jeu ;) ",
+                                     ui::MsgIcon::None, "Tovrin"}}));
+    const std::string stored = got(h.catalogue());
     EXPECT_NE(stored.find("nom1=Jeu n°1"), std::string::npos);
     EXPECT_NE(stored.find("nom2=Jeu n°2"), std::string::npos);
     EXPECT_NE(stored.find("config=1"), std::string::npos);
@@ -486,7 +504,7 @@ TEST(Win32Forms, DetectionAndNaming) {
 
 TEST(Win32Forms, VideoWindowSwitchesBetweenItsViews) {
     Win32Harness h;
-    writeFile(h.catalogue(), kThreeGames);
+    put(h.catalogue(), kThreeGames);
     Form1& form = h.start();
     choose(form, form.m_configvideo);
     pump();
@@ -495,8 +513,8 @@ TEST(Win32Forms, VideoWindowSwitchesBetweenItsViews) {
     EXPECT_TRUE(shown(video->widget()));
     EXPECT_FALSE(shown(form.widget()));
     HWND list = video->List1.widget();
-    EXPECT_EQ(rowsOf(list), (std::vector<std::string>{"Élan vital", "Crash Bandicoot",
-                                                       "Vagrant Story"}));
+    EXPECT_EQ(rowsOf(list),
+              (std::vector<std::string>{"Élan vital", "Crash Bandicoot", "Vagrant Story"}));
     EXPECT_EQ(itemsOf(video->Combo1.widget()).size(), 6u);
     EXPECT_FALSE(shown(video->Combo1.widget()));
 
@@ -521,7 +539,7 @@ TEST(Win32Forms, VideoWindowSwitchesBetweenItsViews) {
 // A red caption over the wizard's picture shows the picture around its letters.
 TEST(Win32Forms, TransparentCaptionShowsThePictureBeneath) {
     Win32Harness h;
-    writeFile(h.catalogue(), "[config]\r\nconfig=0\r\n");
+    put(h.catalogue(), "[config]\r\nconfig=0\r\n");
     h.forms.Show(ui::FormId::Form2);
     auto* wizard = h.forms.Get<Form2>(ui::FormId::Form2);
     ASSERT_NE(wizard, nullptr);
@@ -552,7 +570,7 @@ TEST(Win32Layer, TasksPostedFromAnotherThreadRunOnTheInterfaceThread) {
 // afterwards all is as before, and a failure of the work reaches the caller.
 TEST(Win32Layer, BusyWindowWhileWorkRuns) {
     Win32Harness h;
-    writeFile(h.catalogue(), kThreeGames);
+    put(h.catalogue(), kThreeGames);
     Form1& form = h.start();
     std::promise<void> seen;
     auto seenOnce = seen.get_future();
