@@ -1,0 +1,62 @@
+// Reads the program's main window as a screen reader would, from another process: waits
+// for a shown window of the program titled as asked, then prints its title and the rows
+// of its lists, one a line, in UTF-8. Exits 1 when no such window came.
+// Usage: read_main_window.exe TITLE [SECONDS]
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string utf8(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string out(std::size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr,
+                        nullptr);
+    return out;
+}
+
+std::wstring textOf(HWND hwnd) {
+    wchar_t buffer[1024] = {};
+    // The message, not GetWindowText: it reads the windows of another process too.
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, LPARAM(buffer), SMTO_ABORTIFHUNG, 2000, nullptr);
+    return buffer;
+}
+
+BOOL CALLBACK printList(HWND child, LPARAM) {
+    wchar_t name[32] = {};
+    GetClassNameW(child, name, 32);
+    if (lstrcmpiW(name, L"ListBox") != 0 || !IsWindowVisible(child)) return TRUE;
+    std::printf("list %s\n", utf8(textOf(child)).c_str());
+    const LRESULT count = SendMessageW(child, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring row(std::size_t(SendMessageW(child, LB_GETTEXTLEN, WPARAM(i), 0)) + 1, L'\0');
+        row.resize(std::size_t(SendMessageW(child, LB_GETTEXT, WPARAM(i), LPARAM(row.data()))));
+        std::printf("row %s\n", utf8(row).c_str());
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) return 2;
+    const std::wstring title = argv[1];
+    const int seconds = argc > 2 ? _wtoi(argv[2]) : 60;
+    for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+        HWND window = FindWindowW(L"TovrinForm", title.c_str());
+        if (window && IsWindowVisible(window)) {
+            std::printf("window %s\n", utf8(textOf(window)).c_str());
+            EnumChildWindows(window, printList, 0);
+            return 0;
+        }
+        Sleep(100);
+    }
+    std::printf("no shown window titled %s\n", utf8(title).c_str());
+    return 1;
+}
