@@ -41,4 +41,5 @@ target_link_libraries(tovrin_windows PUBLIC tovrin_main_window tovrin_setup_wiza
 
 add_executable(Tovrin WIN32 main_win32.cpp)
 target_link_libraries(Tovrin PRIVATE tovrin_art tovrin_windows tovrin_ui tovrin_platform)
-target_link_options(Tovrin PRIVATE -municode)
+# A release carries no debugging symbols: the player's download stays small.
+target_link_options(Tovrin PRIVATE -municode $<$<CONFIG:Release>:-s>)

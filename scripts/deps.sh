@@ -29,8 +29,10 @@ TOVRIN_WINE_PACKAGES=(wine wine64 wine32:i386 g++-mingw-w64-i686-posix)
 # The Windows build (scripts/build-windows): the 32-bit cross compiler, GoogleTest's sources
 # for its tests, the artwork tool and zip for the folder a player unpacks; its tests run
 # under Wine's 32-bit part.
-TOVRIN_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-i686-posix googletest librsvg2-bin zip)
-TOVRIN_WINDOWS_TEST_PACKAGES=(wine wine32:i386)
+# imagemagick turns the drawn icon into Tovrin.exe's .ico; the window tests run on an Xvfb display.
+TOVRIN_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-i686-posix googletest librsvg2-bin zip
+  imagemagick)
+TOVRIN_WINDOWS_TEST_PACKAGES=(wine wine32:i386 xvfb xauth)
 tovrin_enable_i386() {
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     local sudo=""

@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Tovrin.exe as a player finds it: alone in a folder with an accented name and its
-# catalogue beside it, started under Wine on a display. Its main window must come up
-# titled "Tovrin", listing the catalogue's games, as a screen reader reads them.
-# Usage: tovrin_exe_smoke.sh WINE Tovrin.exe read_main_window.exe
+# Tovrin.exe as a player finds it: the zip unpacked alone into an empty folder with an
+# accented name, a catalogue put beside it, started under Wine on a display. Its main
+# window must come up titled "Tovrin", listing the catalogue's games, as a screen reader
+# reads them.
+# Usage: tovrin_exe_smoke.sh WINE Tovrin-<version>-win32.zip read_main_window.exe
 set -u
 wine=$1
-program=$2
+zip=$2
 reader=$3
 source "$(dirname "$0")/../../smoke/x_session.sh"
 start_x_server
 folder="$work/Jeux PS1 élève"
 mkdir -p "$folder"
-cp "$program" "$folder/Tovrin.exe"
+(cd "$folder" && cmake -E tar xf "$zip") || { echo "cannot unpack $zip"; exit 1; }
+unpacked=$(cd "$folder" && find . | LC_ALL=C sort | tr '\n' ' ')
+if [ "$unpacked" != ". ./LISEZMOI.txt ./Tovrin.exe ./config-jeux " ]; then
+  echo "the zip holds: $unpacked"
+  exit 1
+fi
+# Notepad's line ends.
+if [ "$(grep -c $'\r$' "$folder/LISEZMOI.txt")" != "$(wc -l <"$folder/LISEZMOI.txt")" ]; then
+  echo "LISEZMOI.txt has lines without CR LF"
+  exit 1
+fi
 printf '[config]\r\nconfig=1\r\n[exe]\r\nexe=C:\\ePSXe\\ePSXe.exe\r\n[nombre_de_jeux]\r\nnbr=3\r\n[nom]\r\nnom1=Élan vital\r\nnom2=Crash Bandicoot\r\nnom3=Final Fantasy VII\r\n' \
   >"$folder/Tovrin.ini"
 # Both on a desktop of their own on this display, as in_x_server.sh explains.
