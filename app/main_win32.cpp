@@ -20,6 +20,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
+    // Made on this thread before any other thread can hand it a task.
+    tovrin::ui::win32::uiWindow();
 
     using namespace tovrin;
     const platform::AppLocation location = platform::currentApplication();

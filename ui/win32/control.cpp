@@ -128,16 +128,27 @@ bool handleWindowKey(HWND hwnd, WPARAM key) {
 
 void restack(Form& form) {
     // A control lies over every control built before it that it overlaps (a picture
-    // under its captions), and otherwise keeps its place in the order they were built.
+    // under its captions). Otherwise they keep the order they were built in, which is
+    // the order a screen reader reads them in: from the top down, each place goes to the
+    // first-built control that nothing still to be placed must lie over.
+    const std::vector<Control*>& built = Native::controls(form);
+    auto overlap = [](const Control* a, const Control* b) {
+        return a->Left() < b->Left() + b->Width() && b->Left() < a->Left() + a->Width() &&
+               a->Top() < b->Top() + b->Height() && b->Top() < a->Top() + a->Height();
+    };
     std::vector<Control*> order;
-    for (Control* c : Native::controls(form)) {
-        auto at = std::find_if(order.begin(), order.end(), [c](const Control* earlier) {
-            return c->Left() < earlier->Left() + earlier->Width() &&
-                   earlier->Left() < c->Left() + c->Width() &&
-                   c->Top() < earlier->Top() + earlier->Height() &&
-                   earlier->Top() < c->Top() + c->Height();
-        });
-        order.insert(at, c);
+    std::vector<bool> placed(built.size(), false);
+    while (order.size() < built.size()) {
+        for (std::size_t i = 0; i < built.size(); ++i) {
+            if (placed[i]) continue;
+            bool free = true;
+            for (std::size_t later = i + 1; later < built.size() && free; ++later)
+                free = placed[later] || !overlap(built[i], built[later]);
+            if (!free) continue;
+            placed[i] = true;
+            order.push_back(built[i]);
+            break;
+        }
     }
     HWND window = form.widget();
     HWND current = GetWindow(window, GW_CHILD);

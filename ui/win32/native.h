@@ -181,7 +181,8 @@ int shiftState(WPARAM keys);
 inline constexpr const wchar_t* kPointerProperty = L"TovrinPointer";
 
 // The hidden window of the interface thread that runs the timers and the posted tasks;
-// made by the first form.
+// made by the first call, which must come from that thread (the program's start, or
+// the first form). Tasks posted before it exists are dropped.
 HWND uiWindow();
 // A timer's tick, from the interface thread's hidden window.
 void timerFired(UINT_PTR id);

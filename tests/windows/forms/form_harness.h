@@ -33,6 +33,8 @@ struct Win32Harness {
           services{dialogs,     forms,    starter, killer, registry,
                    appFolder(), "Tovrin", plugins, runner} {
         std::filesystem::create_directories(folder);
+        // The interface thread's window, before any test hands it a task from elsewhere.
+        ui::win32::uiWindow();
         forms.onEnd = [this] { ended = true; };
         // A real pop-up menu would wait for the user; the test chooses from it instead.
         ui::win32::popupMenuHook = [this](ui::Form&, ui::Menu& menu) { popups.push_back(&menu); };
