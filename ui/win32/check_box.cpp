@@ -21,7 +21,8 @@ CheckBox::CheckBox(Form& owner, const std::string& caption)
         RECT box;
         GetClientRect(i.hwnd, &box);
         const std::wstring text = win32::wide(Caption());
-        const int room = box.right - GetSystemMetrics(SM_CXMENUCHECK) - 4;
+        // The tick box and its gap take some 20 pixels at 96 dpi.
+        const int room = box.right - win32::toPixels(300);
         HDC dc = GetDC(i.hwnd);
         Font f = i.font;
         for (;;) {

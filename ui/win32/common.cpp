@@ -76,10 +76,10 @@ bool openDecoder(const std::string& path, Com<IWICBitmapDecoder>& decoder,
                                                       WICDecodeMetadataCacheOnDemand,
                                                       decoder.out()));
     HRSRC found = nullptr;
-    if (dpi() > 144)
-        found = FindResourceW(instance(), resourceName(path, true).c_str(), MAKEINTRESOURCEW(10));
-    if (!found)
-        found = FindResourceW(instance(), resourceName(path, false).c_str(), MAKEINTRESOURCEW(10));
+    // Any screen denser than 96 dpi: the larger drawing shrunk stays sharper than the
+    // smaller one stretched.
+    if (dpi() > 96) found = FindResourceW(instance(), resourceName(path, true).c_str(), RT_RCDATA);
+    if (!found) found = FindResourceW(instance(), resourceName(path, false).c_str(), RT_RCDATA);
     HGLOBAL loaded = found ? LoadResource(instance(), found) : nullptr;
     void* bytes = loaded ? LockResource(loaded) : nullptr;
     if (!bytes) return false;
