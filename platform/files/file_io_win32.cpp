@@ -103,7 +103,8 @@ bool readAll(HANDLE handle, std::string& bytes) {
     for (;;) {
         if (filled == bytes.size()) bytes.resize(filled + 4096);
         DWORD got = 0;
-        const DWORD room = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30));
+        const DWORD room =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30));
         if (!ReadFile(handle, bytes.data() + filled, room, &got, nullptr)) return false;
         if (got == 0) break;
         filled += got;
@@ -182,8 +183,7 @@ void removeStaleTemporaries(const fs::path& file) {
 
 HANDLE createTemporary(const fs::path& file, fs::path& temporaryPath) {
     static std::atomic<unsigned> counter{0};
-    const std::string stem =
-        temporaryPrefix(file) + std::to_string(GetCurrentProcessId()) + "-";
+    const std::string stem = temporaryPrefix(file) + std::to_string(GetCurrentProcessId()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporaryPath = folderOf(file) / pathFromUtf8(stem + std::to_string(counter++));
         const HANDLE handle = CreateFileW(temporaryPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
@@ -252,8 +252,8 @@ int prepare(const fs::path& file, std::string_view bytes, Prepared& out) {
         return out.inPlace ? 0 : win32::errnoOf(failure);
     }
     // Hidden or system, as the old file was: the rename keeps the new file's own.
-    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     bool ok = writeAll(handle.get(), bytes) && FlushFileBuffers(handle.get());
     const FileIdentity written = ok ? identityOfHandle(handle.get()) : FileIdentity{};
     int failure = ok ? 0 : lastErrno();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+
 // After windows.h, which it needs.
 #include <shellapi.h>
 
@@ -84,7 +85,8 @@ TEST_P(CommandLine, AStartedProgramGetsTheArgumentsAndTheWindowStyle) {
     WindowsProcessStarter starter(platform::currentApplication().folder);
     std::vector<std::string> args{"echo-file", out};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-    const StartResult started = starter.start(wintest::childProgram(), args, WindowStyle::Minimized);
+    const StartResult started =
+        starter.start(wintest::childProgram(), args, WindowStyle::Minimized);
     ASSERT_TRUE(started.started) << started.error;
     ASSERT_TRUE(wintest::waitForEnd(started.pid));
     EXPECT_EQ(test::readFile(dir / "sortie élève.txt"),

@@ -99,9 +99,10 @@ TEST(FileWriter, WaitsForALockHeldByAnotherProgram) {
     const std::wstring tag = std::to_wstring(GetCurrentProcessId());
     const Event held(L"tovrin-test-held-" + tag), go(L"tovrin-test-go-" + tag);
     WindowsProcessStarter starter(currentApplication().folder);
-    const StartResult child = starter.start(
-        wintest::childProgram(), {"hold-lock", utf8Of(dir.path()), held.name(), go.name(), utf8Of(file)},
-        WindowStyle::Hidden);
+    const StartResult child =
+        starter.start(wintest::childProgram(),
+                      {"hold-lock", utf8Of(dir.path()), held.name(), go.name(), utf8Of(file)},
+                      WindowStyle::Hidden);
     ASSERT_TRUE(child.started) << child.error;
     ASSERT_EQ(WaitForSingleObject(held.get(), 60'000), WAIT_OBJECT_0);
 

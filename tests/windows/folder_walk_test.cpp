@@ -19,10 +19,11 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> found(const std::string& folder, const std::string& patterns) {
     std::vector<std::string> matches;
-    walkMatches(folder, splitPatterns(patterns), [&](const std::string& where, const std::string& name) {
-        matches.push_back(where + name);
-        return true;
-    });
+    walkMatches(folder, splitPatterns(patterns),
+                [&](const std::string& where, const std::string& name) {
+                    matches.push_back(where + name);
+                    return true;
+                });
     return matches;
 }
 
@@ -32,16 +33,14 @@ TEST(FolderWalk, NestedMixedCaseFoldersInReadingOrder) {
     for (const char* folder : {"Jeux", "Jeux/RPG", "Jeux/rpg 2", "Jeux/Élan", "autres"}) {
         fs::create_directories(dir / folder);
     }
-    for (const char* file : {"Jeux/Disc 10.BIN", "Jeux/disc 2.bin", "Jeux/notes.txt",
-                             "Jeux/RPG/FF7.Iso", "Jeux/rpg 2/ff8.IMG", "Jeux/Élan/Été.bin",
-                             "autres/a.bin.txt", "racine.img"}) {
+    for (const char* file :
+         {"Jeux/Disc 10.BIN", "Jeux/disc 2.bin", "Jeux/notes.txt", "Jeux/RPG/FF7.Iso",
+          "Jeux/rpg 2/ff8.IMG", "Jeux/Élan/Été.bin", "autres/a.bin.txt", "racine.img"}) {
         test::writeFile(dir / file, "x");
     }
     EXPECT_EQ(found(root, "*.bin;*.iso;*.img"),
-              (std::vector<std::string>{root + "\\racine.img",
-                                        root + "\\Jeux\\disc 2.bin",
-                                        root + "\\Jeux\\Disc 10.BIN",
-                                        root + "\\Jeux\\RPG\\FF7.Iso",
+              (std::vector<std::string>{root + "\\racine.img", root + "\\Jeux\\disc 2.bin",
+                                        root + "\\Jeux\\Disc 10.BIN", root + "\\Jeux\\RPG\\FF7.Iso",
                                         root + "\\Jeux\\rpg 2\\ff8.IMG",
                                         root + "\\Jeux\\Élan\\Été.bin"}));
 }

@@ -102,10 +102,10 @@ TEST(ProcessRunner, BareNameFromTheApplicationFolderOnly) {
 
 struct StartFailureCase {
     const char* name;
-    const char* file;      // made in the application folder; none when empty
-    const char* content;   // the file's bytes, or nullptr for a folder
-    const char* program;   // as the caller names it
-    const char* message;   // what the user reads, the folder put for {app}
+    const char* file;     // made in the application folder; none when empty
+    const char* content;  // the file's bytes, or nullptr for a folder
+    const char* program;  // as the caller names it
+    const char* message;  // what the user reads, the folder put for {app}
 };
 
 void PrintTo(const StartFailureCase& c, std::ostream* out) {

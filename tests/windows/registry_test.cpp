@@ -95,8 +95,7 @@ TEST_F(WindowsRegistryTest, ExportIsRegeditsFormatAndImportsBack) {
         << error;
     const std::string bytes = test::readFile(pathFromUtf8(profile));
     EXPECT_EQ(bytes.substr(0, 2), text::kUtf16LeMark);
-    EXPECT_EQ(regtext::decode(bytes).substr(0, 40),
-              "Windows Registry Editor Version 5.00\r\n\r\n");
+    EXPECT_EQ(regtext::decode(bytes).substr(0, 40), "Windows Registry Editor Version 5.00\r\n\r\n");
 
     deleteTestKeys();
     ASSERT_TRUE(registry.importFile(pathFromUtf8(profile), &error)) << error;

@@ -42,8 +42,8 @@ constexpr const char* kSaveAgain =
     "relancez-le.";
 
 void forgetKeys() {
-    for (const wchar_t* key : {L"Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2",
-                               L"Software\\epsxe\\config"}) {
+    for (const wchar_t* key :
+         {L"Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2", L"Software\\epsxe\\config"}) {
         RegDeleteTreeW(HKEY_CURRENT_USER, key);
         RegDeleteKeyW(HKEY_CURRENT_USER, key);
     }
@@ -204,9 +204,11 @@ TEST_F(WindowsLauncherTest, ProfileThatCannotBeWrittenIsToldAndNotRecorded) {
     SetFileAttributesW(platform::pathFromUtf8(profile).c_str(), FILE_ATTRIBUTE_NORMAL);
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->starts_with("Le profil vidéo n'a pas été enregistré.\n\nLe fichier « " +
-                                     profile + " » n'a pas pu être écrit :\nImpossible d'écrire "
+                                     profile +
+                                     " » n'a pas pu être écrit :\nImpossible d'écrire "
                                      "le fichier " +
-                                     profile + " : Permission denied\n\nVérifiez que le dossier "
+                                     profile +
+                                     " : Permission denied\n\nVérifiez que le dossier "
                                      "« config-jeux » du programme est accessible en écriture"))
         << *message;
     EXPECT_EQ(ReadIni("config_jeux", "configjeux1", catalogue, "---"), "---");
