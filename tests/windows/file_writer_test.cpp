@@ -106,14 +106,23 @@ TEST(FileWriter, WaitsForALockHeldByAnotherProgram) {
     ASSERT_TRUE(child.started) << child.error;
     ASSERT_EQ(WaitForSingleObject(held.get(), 60'000), WAIT_OBJECT_0);
 
+    // The other program's lock is one every program sees...
+    const HANDLE lockFile = CreateFileW(
+        (dir.path() / fileio::FolderLock::kLockFileName).c_str(), GENERIC_READ | GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lockFile, INVALID_HANDLE_VALUE);
+    OVERLAPPED whole{};
+    EXPECT_FALSE(LockFileEx(lockFile, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+    CloseHandle(lockFile);
+
     bool stored = false;
     std::promise<void> writing;
     std::thread writer([&] {
         writing.set_value();
         stored = fileio::writeFileAtomically(file, "parent", nullptr);
     });
-    // The other program writes only once ours is on its way: without the lock ours would
-    // be done long before.
+    // ...and ours waits for it: the other program's write comes first, whenever it is let go.
     writing.get_future().wait();
     SetEvent(go.get());
     writer.join();

@@ -8,6 +8,10 @@
 //                                        takes FOLDER's lock, signals the event HELD,
 //                                        waits for the event GO, writes "child" into FILE
 //                                        without any lock, and lets the lock go
+//   test_child write-keys FILE FIRST COUNT VALUE GO
+//                                        waits for the event GO, then writes the keys
+//                                        "jeux" + FIRST ... of the catalogue FILE, one
+//                                        write each; exit code 0 when all were stored
 // Each argument is written as its length in bytes, ':', its UTF-8 bytes and a line break,
 // so that blanks, quotes and line breaks inside it stay visible.
 
@@ -20,6 +24,7 @@
 #include <fstream>
 #include <string>
 
+#include "catalogue/module1.h"
 #include "platform/files/file_io.h"
 #include "platform/text/wide_text.h"
 
@@ -69,6 +74,18 @@ int wmain(int argc, wchar_t** argv) {
         if (WaitForSingleObject(go, 5 * 60 * 1000) != WAIT_OBJECT_0) return 4;
         std::ofstream(std::filesystem::path(argv[5]), std::ios::binary) << "child";
         return 0;
+    }
+    if (mode == L"write-keys" && argc == 7) {
+        const std::string file = narrow(argv[2]);
+        const int first = std::stoi(argv[3]), count = std::stoi(argv[4]);
+        const std::string value = narrow(argv[5]);
+        const HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, argv[6]);
+        if (!go || WaitForSingleObject(go, 5 * 60 * 1000) != WAIT_OBJECT_0) return 4;
+        bool allStored = true;
+        for (int k = first; k < first + count; ++k) {
+            allStored &= tovrin::WriteIni("jeux", "jeux" + std::to_string(k), value, file);
+        }
+        return allStored ? 0 : 1;
     }
     return 2;
 }

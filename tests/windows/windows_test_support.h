@@ -26,4 +26,17 @@ inline bool waitForEnd(int pid) {
     return ended;
 }
 
+// The exit code of a process of the test's own, once it has ended; -1 when it had not
+// ended within a minute or could not be opened.
+inline long exitCodeOf(int pid) {
+    const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                       static_cast<DWORD>(pid));
+    if (!process) return -1;
+    DWORD code = 0;
+    const bool ended =
+        WaitForSingleObject(process, 60'000) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    return ended ? static_cast<long>(code) : -1;
+}
+
 }  // namespace tovrin::wintest
