@@ -144,6 +144,26 @@ TEST_F(WindowsRegistryTest, BadFileChangesNothingAndNamesItsLine) {
     EXPECT_FALSE(registry.keyExists(kKey));
 }
 
+// Profiles made by hand or by older tools: REGEDIT4 in Windows-1252, and either header in
+// UTF-8 with or without its mark.
+TEST_F(WindowsRegistryTest, OlderAndHandMadeFilesAreReadToo) {
+    const std::string body =
+        "[HKEY_CURRENT_USER\\Software\\Tovrin tests\\Profil \xE9l\xE8ve]\r\n"
+        "\"Texte\"=\"\xC9lan\"\r\n";
+    const std::string files[] = {
+        "REGEDIT4\r\n\r\n" + body,
+        "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n" + text::windows1252ToUtf8(body),
+        "REGEDIT4\n\n" + text::windows1252ToUtf8(body),
+    };
+    for (const std::string& bytes : files) {
+        deleteTestKeys();
+        test::writeFile(dir / "ancien.reg", bytes);
+        std::string error;
+        ASSERT_TRUE(registry.importFile(dir / "ancien.reg", &error)) << error;
+        EXPECT_EQ(registry.read(kKey, "Texte"), RegValue::fromString("Élan")) << bytes;
+    }
+}
+
 TEST_F(WindowsRegistryTest, ImportDeletesWhatTheFileDeletes) {
     storeProfile();
     const std::string profile = dir.file("menage.reg");
