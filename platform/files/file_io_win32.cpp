@@ -313,7 +313,9 @@ FileContents readWholeFile(const fs::path& file) {
         return contents;
     }
     contents.identity = identityOfHandle(handle.get());
-    contents.bytes.resize(static_cast<std::size_t>(contents.identity.size));
+    // One byte more than the size, so that the read which finds the end needs no larger
+    // buffer: growing it would copy a large catalogue once more.
+    contents.bytes.resize(static_cast<std::size_t>(contents.identity.size) + 1);
     if (readAll(handle.get(), contents.bytes)) {
         contents.status = ReadStatus::kRead;
     } else {
