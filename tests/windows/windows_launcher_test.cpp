@@ -12,6 +12,7 @@
 #include "catalogue/module1.h"
 #include "emulator/launcher.h"
 #include "emulator/plugin_table.h"
+#include "platform/processes/process_starter.h"
 #include "platform/registry/reg_text_reader.h"
 #include "platform/registry/reg_text_writer.h"
 #include "platform/registry/windows_registry.h"
@@ -161,6 +162,40 @@ TEST_F(WindowsLauncherTest, ProfileThatCannotBeAppliedStartsNothing) {
         EXPECT_EQ(log, (Log{regwrite(), "busy Application des réglages vidéo du jeu…", "idle"}));
         EXPECT_FALSE(realRegistry.keyExists(kOpenGL2Key));
     }
+}
+
+// A registry that refuses every write, as HKCU would to a user without rights to it.
+class RefusingRegistry final : public platform::Registry {
+public:
+    bool RegWrite(const std::string&, const std::string&, const std::string&,
+                  std::string* error) override {
+        if (error) *error = "Accès refusé";
+        return false;
+    }
+};
+
+// The plugin not set, or the emulator not started: the plain launch, as always.
+TEST_F(WindowsLauncherTest, RegistryOrEmulatorFailureFallsBackToThePlainLaunch) {
+    writeCatalogue(kOwnSettings);
+    writeProfile();
+    RefusingRegistry refusing;
+    registry.real = &refusing;
+    LaunchResult result = launcher()->launchWithOwnSettings(1);
+    EXPECT_EQ(result.outcome, Outcome::Started);
+    EXPECT_EQ(log, (Log{regwrite(), emulatorStart()}));
+    EXPECT_FALSE(realRegistry.keyExists(kOpenGL2Key));
+
+    registry.real = &realRegistry;
+    platform::WindowsProcessStarter realStarter(app);
+    starter.real = &realStarter;
+    log.clear();
+    result = launcher()->launchWithOwnSettings(1);
+    EXPECT_EQ(result.outcome, Outcome::EmulatorNotStarted);
+    EXPECT_EQ(result.message,
+              "Impossible de lancer l'émulateur « C:\\ePSXe\\epsxe.exe » :\n"
+              "Programme introuvable : C:\\ePSXe\\epsxe.exe");
+    EXPECT_EQ(log, (Log{regwrite(), "busy Application des réglages vidéo du jeu…", "idle",
+                        emulatorStart(), emulatorStart()}));
 }
 
 TEST_F(WindowsLauncherTest, ConfigureCallsThePluginFromThePluginsFolder) {
