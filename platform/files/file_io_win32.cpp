@@ -1,6 +1,7 @@
 #include "platform/files/file_io.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <atomic>
 #include <cerrno>
@@ -28,11 +29,6 @@ constexpr std::int64_t kFileTimeTo1970 = 116'444'736'000'000'000;
 
 std::int64_t nanoseconds(std::int64_t fileTime) {
     return (fileTime - kFileTimeTo1970) * 100;
-}
-
-std::int64_t nanoseconds(const FILETIME& time) {
-    return nanoseconds(static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime));
 }
 
 int lastErrno() {
@@ -65,21 +61,28 @@ private:
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 FileIdentity identityOfHandle(HANDLE handle) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info)) return {};
+    FILE_STANDARD_INFO standard{};
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) ||
+        !GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+        return {};
+    }
     FileIdentity identity;
     identity.exists = true;
-    identity.device = info.dwVolumeSerialNumber;
-    identity.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    identity.size = static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-    identity.modifiedNs = nanoseconds(info.ftLastWriteTime);
+    // The file's number on its volume. GetFileInformationByHandle gives it with the
+    // volume's serial number, at the cost of a query of the volume each time (half a
+    // millisecond under Wine, at every read of the catalogue); a path names one volume.
+    IO_STATUS_BLOCK status{};
+    FILE_INTERNAL_INFORMATION internal{};
+    if (NtQueryInformationFile(handle, &status, &internal, sizeof internal,
+                               FileInternalInformation) >= 0) {
+        identity.inode = static_cast<std::uint64_t>(internal.IndexNumber.QuadPart);
+    }
+    identity.size = standard.EndOfFile.QuadPart;
+    identity.modifiedNs = nanoseconds(basic.LastWriteTime.QuadPart);
     // The change time moves with every change of the file's entry, renames included,
     // and nobody sets it back.
-    FILE_BASIC_INFO basic{};
-    if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
-        identity.changedNs = nanoseconds(basic.ChangeTime.QuadPart);
-    }
+    identity.changedNs = nanoseconds(basic.ChangeTime.QuadPart);
     return identity;
 }
 
