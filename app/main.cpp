@@ -11,6 +11,7 @@
 #include "platform/processes/process_starter.h"
 #include "platform/registry/registry_store.h"
 #include "ui/form_manager.h"
+#include "ui/qt/art.h"
 #include "ui/qt/dialogs.h"
 #include "ui/qt/translations.h"
 #include "ui/services.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     // Windows are hidden and shown again as the user moves between them; only "Quitter"
     // and the main window's close box end the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
+    QApplication::setWindowIcon(tovrin::ui::artIcon(QStringLiteral(":/art/icon.png")));
 
     using namespace tovrin;
     const platform::AppLocation location = platform::currentApplication();

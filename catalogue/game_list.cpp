@@ -3,16 +3,24 @@
 #include <utility>
 
 #include "catalogue/catalogue_layout.h"
+#include "catalogue/ini_store.h"
 #include "catalogue/module1.h"
 
 namespace tovrin {
 
+std::optional<int> gameCount(const std::string& file) {
+    return layout::toInt16(ReadIni(layout::kSectionCount, layout::kKeyNbr, file, ""));
+}
+
+std::string gameName(const std::string& file, int n) {
+    return ReadIni(layout::kSectionNom, layout::nomKey(n), file, "");
+}
+
 bool forEachGameName(const std::string& file, const std::function<void(std::string)>& take) {
     const IniReadSnapshot snapshot;
-    const auto count = layout::toInt16(ReadIni(layout::kSectionCount, layout::kKeyNbr, file, ""));
+    const auto count = gameCount(file);
     if (!count) return false;
-    for (int n = 1; n <= *count; ++n)
-        take(ReadIni(layout::kSectionNom, layout::nomKey(n), file, ""));
+    ini::IniStore::instance().readEach(layout::kSectionNom, *count, layout::nomKey, file, "", take);
     return true;
 }
 

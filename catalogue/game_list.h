@@ -18,4 +18,10 @@ std::optional<std::vector<std::string>> gameNames(const std::string& file);
 // missing or is not a number the program takes.
 bool forEachGameName(const std::string& file, const std::function<void(std::string)>& take);
 
+// The count of games as the lists take it ("nbr"): nothing when it is missing or is not a
+// number the program takes.
+std::optional<int> gameCount(const std::string& file);
+// The name of game n (from 1), empty when it is missing.
+std::string gameName(const std::string& file, int n);
+
 }  // namespace tovrin

@@ -300,6 +300,25 @@ std::optional<std::string> IniDocument::value(std::string_view section,
     return text::toUtf8(unquoted(classify(textOf(target.body[*line])).value));
 }
 
+void IniDocument::values(std::string_view section, int first, int last,
+                         const std::function<std::string(int)>& keyOf,
+                         const std::function<void(std::optional<std::string>)>& take) const {
+    const auto found = sectionIndex_.find(foldedName(section));
+    for (int n = first; n <= last; ++n) {
+        if (found == sectionIndex_.end()) {
+            take(std::nullopt);
+            continue;
+        }
+        const Section& target = sections_[found->second];
+        const auto line = findKey(target, keyOf(n));
+        if (line) {
+            take(text::toUtf8(unquoted(classify(textOf(target.body[*line])).value)));
+        } else {
+            take(std::nullopt);
+        }
+    }
+}
+
 bool IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value) {
     const auto found = sectionIndex_.find(foldedName(section));
     if (found == sectionIndex_.end()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,13 @@ public:
 
     // The value as UTF-8, or nothing when the section or the key is missing.
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
+
+    // The values of the keys keyOf(first) to keyOf(last) of one section, in turn, to
+    // `take` (nothing for a key that is missing): the section is found once for all,
+    // which a list of 30,000 games notices.
+    void values(std::string_view section, int first, int last,
+                const std::function<std::string(int)>& keyOf,
+                const std::function<void(std::optional<std::string>)>& take) const;
 
     // Both return whether the document changed.
     bool setValue(std::string_view section, std::string_view key, std::string_view value);

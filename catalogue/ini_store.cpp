@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 #include <utility>
 
 #include "platform/files/file_io.h"
@@ -29,16 +30,43 @@ IniStore& IniStore::instance() {
     return store;
 }
 
-std::string IniStore::read(std::string_view section, std::string_view key, const std::string& file,
-                           const std::string& defaultValue) {
-    const std::lock_guard guard(mutex_);
+IniStore::Entry& IniStore::entryForRead(const std::string& file) {
     const auto known = entries_.find(file);
     const bool checked = snapshotDepth_ > 0 && known != entries_.end() && known->second.loaded &&
                          known->second.checkedInSnapshot == snapshot_;
     Entry& entry = checked ? known->second : current(file);
     if (snapshotDepth_ > 0) entry.checkedInSnapshot = snapshot_;
-    std::optional<std::string> found = entry.document.value(section, key);
+    return entry;
+}
+
+std::string IniStore::read(std::string_view section, std::string_view key, const std::string& file,
+                           const std::string& defaultValue) {
+    const std::lock_guard guard(mutex_);
+    std::optional<std::string> found = entryForRead(file).document.value(section, key);
     return found ? std::move(*found) : defaultValue;
+}
+
+void IniStore::readEach(std::string_view section, int count,
+                        const std::function<std::string(int)>& keyOf, const std::string& file,
+                        const std::string& defaultValue,
+                        const std::function<void(std::string)>& take) {
+    // Small enough that the values waiting cost little memory, large enough that the
+    // lock and the file's check are paid rarely.
+    constexpr int kSlice = 256;
+    std::vector<std::string> slice;
+    slice.reserve(kSlice);
+    for (int first = 1; first <= count; first += kSlice) {
+        const int last = std::min(count, first + kSlice - 1);
+        {
+            const std::lock_guard guard(mutex_);
+            entryForRead(file).document.values(
+                section, first, last, keyOf, [&](std::optional<std::string> value) {
+                    slice.push_back(value ? std::move(*value) : defaultValue);
+                });
+        }
+        for (std::string& value : slice) take(std::move(value));
+        slice.clear();
+    }
 }
 
 bool IniStore::write(std::string_view section, std::string_view key, std::string_view value,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,6 +22,11 @@ public:
 
     std::string read(std::string_view section, std::string_view key, const std::string& file,
                      const std::string& defaultValue);
+    // read() of the keys keyOf(1) to keyOf(count) of one section, each value to `take`
+    // in turn. The values are handed over a slice at a time, outside the store's lock.
+    void readEach(std::string_view section, int count, const std::function<std::string(int)>& keyOf,
+                  const std::string& file, const std::string& defaultValue,
+                  const std::function<void(std::string)>& take);
     bool write(std::string_view section, std::string_view key, std::string_view value,
                const std::string& file);
     bool removeSection(std::string_view section, const std::string& file);
@@ -59,6 +65,8 @@ private:
 
     bool change(const std::string& file, Operation operation);
     Entry& current(const std::string& file);
+    // The file's entry for a read: checked on the disk unless a snapshot already did.
+    Entry& entryForRead(const std::string& file);
     void reload(Entry& entry, const std::string& file);
     bool mayBeStale(const Entry& entry) const;
     bool store(const std::string& file, const Operation* operation);

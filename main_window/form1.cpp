@@ -218,16 +218,13 @@ void Form1::Form_QueryUnload(ui::UnloadMode mode) {
 }
 
 void Form1::fillList() {
+    const std::string file = layout::catalogueOf(services_);
     // A count that cannot be read leaves the list as it was.
-    bool cleared = false;
-    const auto add = [this, &cleared](std::string name) {
-        if (!cleared) List1.Clear();
-        cleared = true;
-        List1.AddItem(name);
-        List1.setListIndex(0);
-    };
-    if (!forEachGameName(layout::catalogueOf(services_), add)) throw std::runtime_error("nbr");
-    if (!cleared) List1.Clear();
+    const auto count = gameCount(file);
+    if (!count) throw std::runtime_error("nbr");
+    // Each name is read when its row is shown: a catalogue of 30,000 games lists at once.
+    List1.setRows(*count, [file](int row) { return gameName(file, row + 1); });
+    if (List1.ListCount() > 0) List1.setListIndex(0);
 }
 
 void Form1::Timer1_Timer() {
@@ -330,6 +327,11 @@ void Form1::Command6_Click() {
         {"le chemin de l'image CD", layout::kSectionJeux, layout::jeuxKey(n), Text1},
         {"le chemin de la capture d'écran", layout::kSectionImage, layout::imageKey(n), Text2},
         {"le nom", layout::kSectionNom, layout::nomKey(n), Text3}};
+    {
+        // Should the list not be read again after the store, it keeps the names it shows.
+        const IniReadSnapshot snapshot;
+        List1.keepRows();
+    }
     {
         // The three values are stored together or not at all; the panel keeps them for
         // another try when the file cannot take them.

@@ -15,6 +15,12 @@ class ListBox : public Control {
 public:
     explicit ListBox(Form& owner);
     void AddItem(const std::string& text);
+    // Fills the list anew with `count` rows whose texts rowText(row) gives when they are
+    // shown or asked for, so that a list of 30,000 games shows at once. No Click.
+    void setRows(int count, std::function<std::string(int row)> rowText);
+    // Takes in the rows setRows gave as they read now, so that what they were read from
+    // may change without the list showing it.
+    void keepRows();
     void Clear();
     int ListCount() const;
     std::string List(int row) const;

@@ -278,7 +278,9 @@ FileContents readWholeFile(const fs::path& file) {
         if (!S_ISREG(info.st_mode)) {
             contents.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         } else {
-            contents.bytes.resize(static_cast<std::size_t>(info.st_size));
+            // One byte more than the size, so that the read which finds the end needs no
+            // larger buffer: growing it would copy a large catalogue once more.
+            contents.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
             std::size_t filled = 0;
             // The size is only a hint: read until the end, however far it is.
             for (;;) {

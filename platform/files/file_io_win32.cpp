@@ -1,6 +1,7 @@
 #include "platform/files/file_io.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <atomic>
 #include <cerrno>
@@ -28,11 +29,6 @@ constexpr std::int64_t kFileTimeTo1970 = 116'444'736'000'000'000;
 
 std::int64_t nanoseconds(std::int64_t fileTime) {
     return (fileTime - kFileTimeTo1970) * 100;
-}
-
-std::int64_t nanoseconds(const FILETIME& time) {
-    return nanoseconds(static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime));
 }
 
 int lastErrno() {
@@ -65,21 +61,28 @@ private:
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 FileIdentity identityOfHandle(HANDLE handle) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info)) return {};
+    FILE_STANDARD_INFO standard{};
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) ||
+        !GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+        return {};
+    }
     FileIdentity identity;
     identity.exists = true;
-    identity.device = info.dwVolumeSerialNumber;
-    identity.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    identity.size = static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-    identity.modifiedNs = nanoseconds(info.ftLastWriteTime);
+    // The file's number on its volume. GetFileInformationByHandle gives it with the
+    // volume's serial number, at the cost of a query of the volume each time (half a
+    // millisecond under Wine, at every read of the catalogue); a path names one volume.
+    IO_STATUS_BLOCK status{};
+    FILE_INTERNAL_INFORMATION internal{};
+    if (NtQueryInformationFile(handle, &status, &internal, sizeof internal,
+                               FileInternalInformation) >= 0) {
+        identity.inode = static_cast<std::uint64_t>(internal.IndexNumber.QuadPart);
+    }
+    identity.size = standard.EndOfFile.QuadPart;
+    identity.modifiedNs = nanoseconds(basic.LastWriteTime.QuadPart);
     // The change time moves with every change of the file's entry, renames included,
     // and nobody sets it back.
-    FILE_BASIC_INFO basic{};
-    if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
-        identity.changedNs = nanoseconds(basic.ChangeTime.QuadPart);
-    }
+    identity.changedNs = nanoseconds(basic.ChangeTime.QuadPart);
     return identity;
 }
 
@@ -103,7 +106,8 @@ bool readAll(HANDLE handle, std::string& bytes) {
     for (;;) {
         if (filled == bytes.size()) bytes.resize(filled + 4096);
         DWORD got = 0;
-        const DWORD room = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30));
+        const DWORD room =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1u << 30));
         if (!ReadFile(handle, bytes.data() + filled, room, &got, nullptr)) return false;
         if (got == 0) break;
         filled += got;
@@ -182,8 +186,7 @@ void removeStaleTemporaries(const fs::path& file) {
 
 HANDLE createTemporary(const fs::path& file, fs::path& temporaryPath) {
     static std::atomic<unsigned> counter{0};
-    const std::string stem =
-        temporaryPrefix(file) + std::to_string(GetCurrentProcessId()) + "-";
+    const std::string stem = temporaryPrefix(file) + std::to_string(GetCurrentProcessId()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporaryPath = folderOf(file) / pathFromUtf8(stem + std::to_string(counter++));
         const HANDLE handle = CreateFileW(temporaryPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
@@ -252,8 +255,8 @@ int prepare(const fs::path& file, std::string_view bytes, Prepared& out) {
         return out.inPlace ? 0 : win32::errnoOf(failure);
     }
     // Hidden or system, as the old file was: the rename keeps the new file's own.
-    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     bool ok = writeAll(handle.get(), bytes) && FlushFileBuffers(handle.get());
     const FileIdentity written = ok ? identityOfHandle(handle.get()) : FileIdentity{};
     int failure = ok ? 0 : lastErrno();
@@ -313,7 +316,9 @@ FileContents readWholeFile(const fs::path& file) {
         return contents;
     }
     contents.identity = identityOfHandle(handle.get());
-    contents.bytes.resize(static_cast<std::size_t>(contents.identity.size));
+    // One byte more than the size, so that the read which finds the end needs no larger
+    // buffer: growing it would copy a large catalogue once more.
+    contents.bytes.resize(static_cast<std::size_t>(contents.identity.size) + 1);
     if (readAll(handle.get(), contents.bytes)) {
         contents.status = ReadStatus::kRead;
     } else {

@@ -1,6 +1,6 @@
-#include "platform/files/folder_walk.h"
-
 #include <algorithm>
+
+#include "platform/files/folder_walk.h"
 
 // The image search's patterns and order, the same on every system.
 namespace tovrin::platform {

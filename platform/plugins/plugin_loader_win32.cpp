@@ -23,12 +23,14 @@ WindowsPluginLoader::WindowsPluginLoader(std::string applicationFolder)
     : applicationFolder_(std::move(applicationFolder)) {}
 
 std::string WindowsPluginLoader::resolve(const std::string& libraryPath) const {
-    std::string file = isAbsolute(libraryPath) ? libraryPath : applicationFolder_ + "\\" + libraryPath;
+    std::string file =
+        isAbsolute(libraryPath) ? libraryPath : applicationFolder_ + "\\" + libraryPath;
     std::replace(file.begin(), file.end(), '/', '\\');
     return file;
 }
 
-PluginCall WindowsPluginLoader::call(const std::string& libraryPath, const std::string& entryPoint) {
+PluginCall WindowsPluginLoader::call(const std::string& libraryPath,
+                                     const std::string& entryPoint) {
     PluginCall result;
     result.file = resolve(libraryPath);
     void*& handle = loaded_[result.file];
@@ -53,8 +55,8 @@ PluginCall WindowsPluginLoader::call(const std::string& libraryPath, const std::
         if (!handle) {
             loaded_.erase(result.file);
             result.outcome = PluginCall::Outcome::LibraryUnloadable;
-            result.reason = "ce n'est pas une bibliothèque utilisable (" +
-                            win32::systemMessage(error) + ")";
+            result.reason =
+                "ce n'est pas une bibliothèque utilisable (" + win32::systemMessage(error) + ")";
             return result;
         }
     }

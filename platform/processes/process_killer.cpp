@@ -57,10 +57,11 @@ PosixProcessKiller::PosixProcessKiller(std::chrono::milliseconds grace,
 // The name is only ever compared with what /proc shows, never handed to a
 // query or a shell, so no name can widen what gets ended.
 void PosixProcessKiller::KillProcess(const std::string& name) {
-    const auto processes = proc::listProcesses(procRoot_);
     if (name.empty()) {
         return;
     }
+    const auto processes = proc::listProcesses(
+        procRoot_, [&name](const proc::ProcessInfo& process) { return matches(process, name); });
     const uid_t self = ::getuid();
     const pid_t ownPid = ::getpid();
     std::vector<proc::ProcessId> signalled;

@@ -1,6 +1,8 @@
 #include "platform/processes/process_killer.h"
 
 #include <windows.h>
+
+// After windows.h, which it needs.
 #include <tlhelp32.h>
 
 #include <memory>
@@ -33,7 +35,8 @@ std::vector<unsigned char> ownerOf(HANDLE process) {
     DWORD size = 0;
     GetTokenInformation(rawToken, TokenUser, nullptr, 0, &size);
     std::vector<unsigned char> buffer(size);
-    if (size == 0 || !GetTokenInformation(rawToken, TokenUser, buffer.data(), size, &size)) return {};
+    if (size == 0 || !GetTokenInformation(rawToken, TokenUser, buffer.data(), size, &size))
+        return {};
     const PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
     const auto* bytes = static_cast<const unsigned char*>(sid);
     return {bytes, bytes + GetLengthSid(sid)};
@@ -66,9 +69,9 @@ void WindowsProcessKiller::KillProcess(const std::string& name) {
     std::vector<Handle> ended;
     do {
         if (entry.th32ProcessID == self || !sameName(entry.szExeFile, wanted)) continue;
-        Handle process(OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION |
-                                       SYNCHRONIZE,
-                                   FALSE, entry.th32ProcessID));
+        Handle process(
+            OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                        entry.th32ProcessID));
         // Another user's, or a system one: not ours to end.
         if (!process || me.empty() || ownerOf(process.get()) != me) continue;
         if (TerminateProcess(process.get(), 1)) ended.push_back(std::move(process));

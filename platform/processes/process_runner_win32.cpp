@@ -58,14 +58,14 @@ RunResult WindowsProcessRunner::run(const std::string& program,
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0)) {
-        result.error = "Impossible de lancer " + program + " : " +
-                       win32::systemMessage(GetLastError());
+        result.error =
+            "Impossible de lancer " + program + " : " + win32::systemMessage(GetLastError());
         return result;
     }
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    const HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                                       OPEN_EXISTING, 0, nullptr);
+    const HANDLE nothing =
+        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherited, OPEN_EXISTING, 0, nullptr);
 
     // Only these three handles go to the tool: another thread starting a program at
     // the same moment must not keep our pipe open.
@@ -106,7 +106,8 @@ RunResult WindowsProcessRunner::run(const std::string& program,
             result.outcome = RunResult::Outcome::NotExecutable;
             result.error = "Programme non exécutable : " + lookup.path;
         } else {
-            result.error = "Impossible de lancer " + program + " : " + win32::systemMessage(startError);
+            result.error =
+                "Impossible de lancer " + program + " : " + win32::systemMessage(startError);
         }
         return result;
     }

@@ -23,8 +23,7 @@ WindowsProcessStarter::WindowsProcessStarter(std::string applicationFolder)
     : applicationFolder_(std::move(applicationFolder)) {}
 
 StartResult WindowsProcessStarter::start(const std::string& program,
-                                         const std::vector<std::string>& args,
-                                         WindowStyle style) {
+                                         const std::vector<std::string>& args, WindowStyle style) {
     const auto lookup = findProgram(program, applicationFolder_, currentSearchPath());
     switch (lookup.outcome) {
         case ProgramLookup::Outcome::NotFound:

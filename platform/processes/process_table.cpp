@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -112,7 +113,8 @@ std::string baseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::vector<ProcessInfo> listProcesses(const std::filesystem::path& procRoot) {
+std::vector<ProcessInfo> listProcesses(const std::filesystem::path& procRoot,
+                                       const std::function<bool(const ProcessInfo&)>& named) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(procRoot.c_str()), &::closedir);
     if (!dir) {
         throw std::runtime_error("Impossible de lire la liste des processus (" + utf8Of(procRoot) +
@@ -125,17 +127,21 @@ std::vector<ProcessInfo> listProcesses(const std::filesystem::path& procRoot) {
             continue;
         }
         const auto path = procRoot / entry->d_name;
+        ProcessInfo info;
+        info.exeName = readExeName(path);
+        info.argv0Name = readArgv0Name(path);
+        // The names first: of a hundred processes, one or two are looked at further.
+        if (named && !named(info)) {
+            continue;
+        }
         const auto stat = readStat(path);
         const auto uid = readRealUid(path);
         if (!stat || !uid) {
             continue;  // ended while we looked
         }
-        ProcessInfo info;
         info.id = {*pid, stat->startTime};
         info.state = stat->state;
         info.realUid = *uid;
-        info.exeName = readExeName(path);
-        info.argv0Name = readArgv0Name(path);
         processes.push_back(std::move(info));
     }
     return processes;

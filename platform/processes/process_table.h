@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,9 +26,11 @@ struct ProcessInfo {
     std::string argv0Name;  // base name of argv[0], '/' or '\\' separated
 };
 
-// Every process the table lists, except those that vanish while read.
+// Every process the table lists, except those that vanish while read; with `named`,
+// only those whose names (the only fields filled when it is asked) it accepts.
 // Throws std::runtime_error when the table itself cannot be read.
-std::vector<ProcessInfo> listProcesses(const std::filesystem::path& procRoot);
+std::vector<ProcessInfo> listProcesses(const std::filesystem::path& procRoot,
+                                       const std::function<bool(const ProcessInfo&)>& named = {});
 
 // The process is still there and has not ended (a zombie has).
 bool isRunning(const std::filesystem::path& procRoot, const ProcessId& id);

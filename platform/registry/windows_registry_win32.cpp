@@ -85,7 +85,8 @@ bool applyToRegistry(const RegOperation& operation, std::string* error) {
         case RegOperation::Kind::SetValue: {
             Key key;
             status = createKey(operation.key, key);
-            if (status == ERROR_SUCCESS) status = storeValue(key.get(), operation.valueName, operation.value);
+            if (status == ERROR_SUCCESS)
+                status = storeValue(key.get(), operation.valueName, operation.value);
             break;
         }
         case RegOperation::Kind::DeleteKey:
@@ -115,9 +116,9 @@ bool applyToRegistry(const RegOperation& operation, std::string* error) {
 // order, subkeys by name.
 LSTATUS readTree(HKEY key, RegKey& out) {
     DWORD subkeys = 0, longestSubkey = 0, values = 0, longestName = 0, longestData = 0;
-    LSTATUS status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, &longestSubkey,
-                                      nullptr, &values, &longestName, &longestData, nullptr,
-                                      nullptr);
+    LSTATUS status =
+        RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, &longestSubkey, nullptr, &values,
+                         &longestName, &longestData, nullptr, nullptr);
     if (status != ERROR_SUCCESS) return status;
     std::wstring name(longestName + 1, L'\0');
     std::vector<BYTE> data(longestData + 2);
@@ -125,8 +126,8 @@ LSTATUS readTree(HKEY key, RegKey& out) {
         DWORD nameLength = static_cast<DWORD>(name.size());
         DWORD dataSize = static_cast<DWORD>(data.size());
         DWORD type = 0;
-        status = RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, data.data(),
-                               &dataSize);
+        status =
+            RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize);
         if (status == ERROR_NO_MORE_ITEMS) break;
         if (status != ERROR_SUCCESS) return status;
         out.values.emplace_back(text::narrow(std::wstring_view(name.data(), nameLength)),
@@ -135,8 +136,8 @@ LSTATUS readTree(HKEY key, RegKey& out) {
     std::wstring subkeyName(longestSubkey + 1, L'\0');
     for (DWORD i = 0; i < subkeys; ++i) {
         DWORD length = static_cast<DWORD>(subkeyName.size());
-        status = RegEnumKeyExW(key, i, subkeyName.data(), &length, nullptr, nullptr, nullptr,
-                               nullptr);
+        status =
+            RegEnumKeyExW(key, i, subkeyName.data(), &length, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_NO_MORE_ITEMS) break;
         if (status != ERROR_SUCCESS) return status;
         RegKey child;

@@ -52,6 +52,27 @@ TEST_P(GameNames, ReadsTheCountedNames) {
 INSTANTIATE_TEST_SUITE_P(Catalogues, GameNames, ::testing::ValuesIn(kLists),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A large list is read a slice at a time; no name is lost or repeated where slices meet,
+// and a name given twice reads as its first line says, as any single read does.
+TEST(GameNamesFile, LargeListReadsEveryNameInOrder) {
+    const test::TempFolder folder;
+    const std::string file = folder.file("Tovrin.ini");
+    constexpr int kGames = 1000;
+    std::string text = "[nombre_de_jeux]\nnbr=" + std::to_string(kGames) + "\n[nom]\n";
+    Names expected;
+    for (int n = 1; n <= kGames; ++n) {
+        expected.push_back(n == 257 ? "" : n == 512 ? "premier" : "Jeu " + std::to_string(n));
+        if (n == 257) continue;
+        if (n == 512) text += "nom512=premier\nNOM512=second\n";
+        else text += "nom" + std::to_string(n) + "=Jeu " + std::to_string(n) + "\n";
+    }
+    test::writeFile(file, text);
+    EXPECT_EQ(gameNames(file), expected);
+    EXPECT_EQ(gameCount(file), kGames);
+    EXPECT_EQ(gameName(file, 512), "premier");
+    EXPECT_EQ(gameName(file, 257), "");
+}
+
 TEST(GameNamesFile, MissingCatalogueGivesNothing) {
     const test::TempFolder folder;
     EXPECT_EQ(gameNames(folder.file("absent.ini")), std::nullopt);

@@ -1,9 +1,11 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +20,12 @@
 namespace tovrin {
 namespace {
 
+#ifndef _WIN32
 void setModifiedTime(const std::string& path, time_t seconds) {
     const timespec times[2] = {{seconds, 0}, {seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
+#endif
 
 class IniSharing : public testing::Test {
 protected:
@@ -44,6 +48,8 @@ TEST_F(IniSharing, InPlaceEditChangingTheSizeIsSeen) {
     EXPECT_EQ(ReadIni("nom", "nom1", file, ""), "Crash Bandicoot");
 }
 
+// Times set by hand, memory-mapped edits: the ways Linux lets a file change unseen.
+#ifndef _WIN32
 TEST_F(IniSharing, InPlaceEditKeepingTheSizeButNotTheTimeIsSeen) {
     test::writeFile(file, "[nom]\nnom1=Crash\n");
     setModifiedTime(file, 1'600'000'000);
@@ -145,6 +151,7 @@ TEST_F(IniSharing, SameSizeEditInTheTickOfTheReadIsSeen) {
         EXPECT_EQ(ReadIni("nom", "nom1", edited, ""), "Spyro");
     }
 }
+#endif
 
 TEST_F(IniSharing, DeletedFileGivesTheDefault) {
     test::writeFile(file, "[nom]\nnom1=Crash\n");
@@ -161,6 +168,7 @@ TEST_F(IniSharing, WriteKeepsWhatAnotherProgramAddedSinceTheLastRead) {
     EXPECT_EQ(test::readFile(file), "[nom]\nnom1=Crash\nnom2=Spyro\n[exe]\nexe=/opt/epsxe\n");
 }
 
+#ifndef _WIN32
 // Two copies of the program writing at once: the lock and the re-read under it
 // must keep every key of both.
 TEST_F(IniSharing, TwoProcessesWritingAtOnceLoseNoKey) {
@@ -200,6 +208,7 @@ TEST_F(IniSharing, TwoProcessesWritingAtOnceLoseNoKey) {
     EXPECT_EQ(missing, 0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
+#endif
 
 }  // namespace
 }  // namespace tovrin

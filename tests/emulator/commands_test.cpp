@@ -25,6 +25,12 @@ TEST(Commands, EmulatorPathsReachTheEmulatorWhole) {
     }
 }
 
+#ifdef _WIN32
+// Windows imports and exports profiles in the program itself: only their place is shared.
+TEST(Commands, ProfilesLieInConfigJeuxBesideTheProgram) {
+    EXPECT_EQ(profilePath("C:\\Jeux\\Tovrin", "jeux3.reg"), "C:\\Jeux\\Tovrin\\config-jeux\\jeux3.reg");
+}
+#else
 TEST(Commands, ProfilesLieInConfigJeuxBesideTheProgram) {
     const Command import = profileImportCommand("/home/moi/Tovrin", "jeux3.reg");
     EXPECT_EQ(import.program, "/home/moi/Tovrin/regedit");
@@ -40,3 +46,4 @@ TEST(Commands, ProfilesLieInConfigJeuxBesideTheProgram) {
               "regedit /e \"/home/moi/Tovrin/config-jeux/jeux3.reg\" "
               "\"HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteSoft\"");
 }
+#endif

@@ -42,6 +42,8 @@ TEST(PluginTable, RowsThatShareAKey) {
     EXPECT_NE(kGpuPlugins[2].libraryName, kGpuPlugins[3].libraryName);
 }
 
+// Windows exports the key in the program, without this command.
+#ifndef _WIN32
 TEST(PluginTable, Game12WithPlugin4ExportsPeteTntIntoJeux12) {
     const GpuPlugin& plugin = *pluginAt(4);
     const Command command = profileExportCommand(profilePath("D:/Outils", "jeux12.reg"),
@@ -53,3 +55,4 @@ TEST(PluginTable, Game12WithPlugin4ExportsPeteTntIntoJeux12) {
                   "HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteTNT"}));
     EXPECT_EQ(plugin.libraryName, "gpuPeteOpenGL.dll");
 }
+#endif

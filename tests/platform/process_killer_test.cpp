@@ -161,6 +161,33 @@ TEST(ProcessTable, PassesOverWhatFailsToRead) {
     EXPECT_FALSE(proc::isRunning(dir.path(), {102, 4242}));
 }
 
+// Asked for some names only, the table reads no more of the other processes than their
+// names: one whose other files are unreadable is passed over without a look at them.
+TEST(ProcessTable, ReadsOnlyTheNamedProcessesWhole) {
+    TempFolder dir;
+    const std::string stat = ") S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 4242 0 0";
+    for (const char* pid : {"201", "202"}) {
+        fs::create_directory(dir / pid);
+        testing::writeFile(dir / pid / "stat", std::string("(x") + stat);
+        testing::writeFile(dir / pid / "status", "Name:\tx\nUid:\t4321\t4321\n");
+    }
+    testing::writeFile(dir / "201" / "cmdline", std::string("C:\\Jeux\\EPSXE.EXE\0", 18));
+    testing::writeFile(dir / "202" / "cmdline", std::string("/bin/sleep\0009", 12));
+    fs::remove(dir / "202" / "stat");
+    fs::create_directory(dir / "202" / "stat");
+    std::vector<std::string> asked;
+    const auto listed = proc::listProcesses(dir.path(), [&](const proc::ProcessInfo& p) {
+        asked.push_back(p.argv0Name);
+        return p.argv0Name == "EPSXE.EXE";
+    });
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"EPSXE.EXE", "sleep"}));
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].id.pid, 201);
+    EXPECT_EQ(listed[0].id.startTime, 4242u);
+    EXPECT_EQ(listed[0].realUid, 4321u);
+}
+
 TEST(ProcessKiller, UnreadableProcessTableIsReported) {
     TempFolder dir;
     PosixProcessKiller killer(std::chrono::milliseconds(100), dir / "no-proc-here");

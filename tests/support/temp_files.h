@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/utf8_path.h"
+
 // The tests' scratch files, without Qt: a temporary folder, whole files read and written,
 // and an environment variable set for one test.
 namespace tovrin::test {
@@ -18,7 +20,9 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::string& name) const {
+        return path_ / platform::pathFromUtf8(name);
+    }
     // A file of the folder, named as the catalogue's functions take it.
     std::string file(const std::string& name) const;
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QImage>
@@ -28,6 +29,7 @@
 #include "ui/list_box.h"
 #include "ui/menu.h"
 #include "ui/picture.h"
+#include "ui/qt/art.h"
 #include "ui/qt/dialogs.h"
 #include "ui/qt/native.h"
 #include "ui/scripted_dialogs.h"
@@ -198,6 +200,75 @@ private slots:
         QCOMPARE(view->model()->rowCount(), 1001);
         QCOMPARE(view->model()->index(1000, 0).data().toString(), QString("Jeu 1000"));
         QCOMPARE(list.ListIndex(), 999);
+    }
+
+    // Rows given by a source are read when shown or asked for, not all at once; kept,
+    // they stop following the source; added to, they keep what they were.
+    void rowsFromASourceAreReadWhenNeeded() {
+        forms->Show(FormId::Form2);
+        auto& list = forms->Get<ProbeForm>(FormId::Form2)->List1;
+        int clicks = 0;
+        list.onClick = [&] { ++clicks; };
+        constexpr int kRows = 30000;
+        std::vector<std::string> names(kRows);
+        for (int row = 0; row < kRows; ++row) names[std::size_t(row)] = "Jeu " + std::to_string(row);
+        int reads = 0;
+        list.setRows(kRows, [&](int row) {
+            ++reads;
+            return names[std::size_t(row)];
+        });
+        QCOMPARE(list.ListCount(), kRows);
+        QCOMPARE(clicks, 0);
+        list.setListIndex(0);
+        QCOMPARE(clicks, 1);
+        QVERIFY(QTest::qWaitForWindowExposed(list.widget()->window()));
+        QCoreApplication::processEvents();
+        QVERIFY(reads > 0);
+        QVERIFY(reads < 1000);
+        const auto* view = static_cast<QListView*>(list.widget());
+        QCOMPARE(view->model()->rowCount(), kRows);
+        QCOMPARE(view->model()->index(29999, 0).data().toString(), QString("Jeu 29999"));
+
+        names[3] = "Renommé";
+        QCOMPARE(list.List(3), std::string("Renommé"));
+        list.keepRows();
+        names[3] = "Encore";
+        QCOMPARE(list.List(3), std::string("Renommé"));
+        QCOMPARE(list.ListCount(), kRows);
+        QCOMPARE(list.ListIndex(), 0);
+
+        list.setRows(2, [&](int row) { return names[std::size_t(row)]; });
+        list.AddItem("Ajouté");
+        names[0] = "Changé";
+        QCOMPARE(list.ListCount(), 3);
+        QCOMPARE(list.List(0), std::string("Jeu 0"));
+        QCOMPARE(list.List(2), std::string("Ajouté"));
+        list.setRows(0, [&](int row) { return names[std::size_t(row)]; });
+        QCOMPARE(list.ListCount(), 0);
+        QCOMPARE(list.ListIndex(), -1);
+        QCOMPARE(clicks, 1);
+    }
+
+    // The artwork's raw pixels, made at build time, are the pictures themselves.
+    void artworkRawPixelsMatchThePictures() {
+        const QStringList pictures = QDir(QStringLiteral(":/art")).entryList({"*.png"});
+        QVERIFY(!pictures.isEmpty());
+        int raw = 0;
+        for (const QString& name : pictures) {
+            if (name.contains(u'@')) continue;
+            const QString path = QStringLiteral(":/art/") + name;
+            const QImage pixels = rawArt(path, {});
+            QVERIFY2(!pixels.isNull(), qPrintable(name));
+            ++raw;
+            const QImage decoded = QImage(path).convertToFormat(pixels.format());
+            QCOMPARE(pixels.size(), decoded.size());
+            QVERIFY2(pixels == decoded, qPrintable(name));
+            const QImage half = rawArt(path, pixels.size() / 2);
+            QCOMPARE(half.size(), pixels.size() / 2);
+        }
+        QVERIFY(raw >= 5);
+        QVERIFY(rawArt(QStringLiteral(":/art/absent.png"), {}).isNull());
+        QVERIFY(rawArt(QStringLiteral("/tmp/not-art.png"), {}).isNull());
     }
 
     void rightButtonReportsMouseDownWithoutSelecting() {

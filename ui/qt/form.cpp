@@ -8,6 +8,7 @@
 
 #include "ui/control.h"
 #include "ui/menu.h"
+#include "ui/qt/art.h"
 #include "ui/qt/convert.h"
 #include "ui/qt/native.h"
 #include "ui/twips.h"
@@ -138,7 +139,7 @@ void Form::setBackColor(Color c) {
 }
 
 void Form::setIcon(const std::string& path) {
-    widget()->setWindowIcon(QIcon(toQ(path)));
+    widget()->setWindowIcon(artIcon(toQ(path)));
 }
 
 void Form::PopupMenu(Menu& menu) {

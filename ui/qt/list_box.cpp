@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/qt/convert.h"
@@ -19,7 +20,9 @@ namespace {
 // The rows' texts, one after the other in one buffer: a list of 30,000 games costs
 // a few bytes a row beyond its text. Rows added one by one reach the view as one
 // insertion, before the view is next shown or painted or anything asks about its
-// rows, since telling it of each row alone costs more than adding it.
+// rows, since telling it of each row alone costs more than adding it. Rows given as a
+// count and a source are fetched only when shown or asked for, and copied into the
+// buffer only when a row is added after them.
 class RowsModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -30,18 +33,20 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= committed_ || role != Qt::DisplayRole) return {};
-        return QString::fromUtf8(text(index.row()));
+        return toQ(text(index.row()));
     }
 
-    int count() const { return static_cast<int>(ends_.size()); }
+    int count() const { return source_ ? sourceCount_ : static_cast<int>(ends_.size()); }
 
-    std::string_view text(int row) const {
+    std::string text(int row) const {
         if (row < 0 || row >= count()) return {};
+        if (source_) return source_(row);
         const std::size_t start = row == 0 ? 0 : ends_[std::size_t(row) - 1];
-        return std::string_view(text_).substr(start, ends_[std::size_t(row)] - start);
+        return text_.substr(start, ends_[std::size_t(row)] - start);
     }
 
     void append(const std::string& text) {
+        takeInSourceRows();
         text_ += text;
         ends_.push_back(text_.size());
         if (!flushQueued_) {
@@ -60,17 +65,48 @@ public:
 
     void clear() {
         beginResetModel();
-        text_.clear();
-        text_.shrink_to_fit();
-        ends_.clear();
-        ends_.shrink_to_fit();
+        forget();
         committed_ = 0;
         endResetModel();
     }
 
+    void setSource(int count, std::function<std::string(int)> source) {
+        beginResetModel();
+        forget();
+        if (count > 0) {
+            sourceCount_ = count;
+            source_ = std::move(source);
+        }
+        committed_ = this->count();
+        endResetModel();
+    }
+
+    // The view already counts these rows: they only change where their texts live.
+    void takeInSourceRows() {
+        if (!source_) return;
+        const auto source = std::exchange(source_, nullptr);
+        ends_.reserve(std::size_t(sourceCount_));
+        for (int row = 0; row < sourceCount_; ++row) {
+            text_ += source(row);
+            ends_.push_back(text_.size());
+        }
+        sourceCount_ = 0;
+    }
+
 private:
+    void forget() {
+        text_.clear();
+        text_.shrink_to_fit();
+        ends_.clear();
+        ends_.shrink_to_fit();
+        source_ = nullptr;
+        sourceCount_ = 0;
+    }
+
     std::string text_;
     std::vector<std::size_t> ends_;
+    std::function<std::string(int)> source_;
+    int sourceCount_ = 0;
     int committed_ = 0;
     bool flushQueued_ = false;
 };
@@ -213,6 +249,17 @@ void ListBox::AddItem(const std::string& text) {
     list(widget())->rows().append(text);
 }
 
+void ListBox::setRows(int count, std::function<std::string(int row)> rowText) {
+    // Filling the list is no selection by the user: no Click.
+    filling_ = true;
+    list(widget())->rows().setSource(count, std::move(rowText));
+    filling_ = false;
+}
+
+void ListBox::keepRows() {
+    list(widget())->rows().takeInSourceRows();
+}
+
 void ListBox::Clear() {
     // Emptying the list is no selection by the user: no Click.
     filling_ = true;
@@ -225,7 +272,7 @@ int ListBox::ListCount() const {
 }
 
 std::string ListBox::List(int row) const {
-    return std::string(list(widget())->rows().text(row));
+    return list(widget())->rows().text(row);
 }
 
 int ListBox::ListIndex() const {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "ui/qt/art.h"
 #include "ui/qt/click_filter.h"
 #include "ui/qt/convert.h"
 #include "ui/qt/native.h"
@@ -21,6 +22,9 @@ QLabel* label(QWidget* w) {
 // Decodes straight to the size the picture is shown at: a JPEG reader then scales while
 // decoding, which keeps a 4000x3000 screenshot as quick to show as a small one.
 QImage readAt(const QString& path, QSize size, qreal ratio) {
+    if (ratio <= 1) {
+        if (QImage raw = rawArt(path, size); !raw.isNull()) return raw;
+    }
     // The program's own artwork comes drawn twice as large too, for high-density screens.
     QString chosen = path;
     if (ratio > 1 && path.startsWith(u':')) {
@@ -28,6 +32,9 @@ QImage readAt(const QString& path, QSize size, qreal ratio) {
         const QString large = path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
         if (QFile::exists(large)) chosen = large;
     }
+    // The reader would try the name with each picture format's extension added, and look
+    // for every format's reader to do so: a missing screenshot is known without that.
+    if (!QFile::exists(chosen)) return {};
     QImageReader reader(chosen);
     reader.setAutoTransform(true);
     if (!size.isEmpty()) reader.setScaledSize(size * ratio);
