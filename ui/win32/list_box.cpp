@@ -77,6 +77,32 @@ void ListBox::AddItem(const std::string& text) {
     SendMessageW(hwndOf(*this), LB_ADDSTRING, 0, LPARAM(win32::wide(text).c_str()));
 }
 
+void ListBox::setRows(int count, std::function<std::string(int row)> rowText) {
+    // The rows go into the system's list whole, each read once here: a screen reader
+    // reads a list's rows from the list itself. Filling the list is no selection by
+    // the user: no Click.
+    HWND hwnd = hwndOf(*this);
+    filling_ = true;
+    const bool drawn = (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    // Drawn once at the end rather than after each row. (Turning drawing back on shows
+    // a window, so a hidden list is left alone.)
+    if (drawn) SendMessageW(hwnd, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(hwnd, LB_RESETCONTENT, 0, 0);
+    selectedRow_ = -1;
+    if (count > 0) SendMessageW(hwnd, LB_INITSTORAGE, WPARAM(count), LPARAM(count) * 32);
+    for (int row = 0; row < count; ++row)
+        SendMessageW(hwnd, LB_ADDSTRING, 0, LPARAM(win32::wide(rowText(row)).c_str()));
+    if (drawn) {
+        SendMessageW(hwnd, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+    filling_ = false;
+}
+
+void ListBox::keepRows() {
+    // The rows are in the system's list already, as setRows read them.
+}
+
 void ListBox::Clear() {
     // Emptying the list is no selection by the user: no Click.
     filling_ = true;
