@@ -223,6 +223,9 @@ void Form1::fillList() {
     const auto count = gameCount(file);
     if (!count) throw std::runtime_error("nbr");
     // Each name is read when its row is shown: a catalogue of 30,000 games lists at once.
+    // A list that takes all its rows at once (the Windows one) reads them from one look
+    // at the file, not one each.
+    const IniReadSnapshot snapshot;
     List1.setRows(*count, [file](int row) { return gameName(file, row + 1); });
     if (List1.ListCount() > 0) List1.setListIndex(0);
 }

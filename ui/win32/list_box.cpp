@@ -90,8 +90,11 @@ void ListBox::setRows(int count, std::function<std::string(int row)> rowText) {
     SendMessageW(hwnd, LB_RESETCONTENT, 0, 0);
     selectedRow_ = -1;
     if (count > 0) SendMessageW(hwnd, LB_INITSTORAGE, WPARAM(count), LPARAM(count) * 32);
+    // Straight to the system's list procedure: through the control's own handling each
+    // row would cost some forty times as much, a matter of seconds for 30,000 games.
+    const auto listProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(hwnd, GCLP_WNDPROC));
     for (int row = 0; row < count; ++row)
-        SendMessageW(hwnd, LB_ADDSTRING, 0, LPARAM(win32::wide(rowText(row)).c_str()));
+        CallWindowProcW(listProc, hwnd, LB_ADDSTRING, 0, LPARAM(win32::wide(rowText(row)).c_str()));
     if (drawn) {
         SendMessageW(hwnd, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(hwnd, nullptr, TRUE);
