@@ -113,7 +113,8 @@ std::string LauncherBase::pluginNotOpened(const GpuPlugin& plugin,
 }
 
 std::optional<std::string> LauncherBase::saveProfile(const GpuPlugin& plugin, int game) {
-    const std::string folder = context_.appFolder + layout::kFolderSeparator + layout::kProfileFolder;
+    const std::string folder =
+        context_.appFolder + layout::kFolderSeparator + layout::kProfileFolder;
     std::error_code failure;
     std::filesystem::create_directories(platform::pathFromUtf8(folder), failure);
     if (failure)

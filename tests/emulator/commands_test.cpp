@@ -28,7 +28,8 @@ TEST(Commands, EmulatorPathsReachTheEmulatorWhole) {
 #ifdef _WIN32
 // Windows imports and exports profiles in the program itself: only their place is shared.
 TEST(Commands, ProfilesLieInConfigJeuxBesideTheProgram) {
-    EXPECT_EQ(profilePath("C:\\Jeux\\Tovrin", "jeux3.reg"), "C:\\Jeux\\Tovrin\\config-jeux\\jeux3.reg");
+    EXPECT_EQ(profilePath("C:\\Jeux\\Tovrin", "jeux3.reg"),
+              "C:\\Jeux\\Tovrin\\config-jeux\\jeux3.reg");
 }
 #else
 TEST(Commands, ProfilesLieInConfigJeuxBesideTheProgram) {

@@ -109,6 +109,8 @@ ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
     setVariable(name, value);
 }
 
-ScopedEnv::~ScopedEnv() { setVariable(name_.c_str(), old_ ? old_->c_str() : nullptr); }
+ScopedEnv::~ScopedEnv() {
+    setVariable(name_.c_str(), old_ ? old_->c_str() : nullptr);
+}
 
 }  // namespace tovrin::test
