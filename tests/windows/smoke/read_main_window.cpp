@@ -1,7 +1,8 @@
 // Reads the program's main window as a screen reader would, from another process: waits
 // for a shown window of the program titled as asked, then prints its title and the rows
-// of its lists, one a line, in UTF-8. Exits 1 when no such window came.
-// Usage: read_main_window.exe TITLE [SECONDS]
+// of its lists, one a line, in UTF-8; then presses the button with the caption given, as
+// an accessibility tool presses it. Exits 1 when no such window or button came.
+// Usage: read_main_window.exe TITLE [SECONDS [BUTTON]]
 
 #include <windows.h>
 
@@ -25,6 +26,23 @@ std::wstring textOf(HWND hwnd) {
     // The message, not GetWindowText: it reads the windows of another process too.
     SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, LPARAM(buffer), SMTO_ABORTIFHUNG, 2000, nullptr);
     return buffer;
+}
+
+struct Search {
+    std::wstring caption;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK findButton(HWND child, LPARAM data) {
+    auto* search = reinterpret_cast<Search*>(data);
+    wchar_t name[32] = {};
+    GetClassNameW(child, name, 32);
+    if (lstrcmpiW(name, L"Button") == 0 && IsWindowVisible(child) &&
+        textOf(child) == search->caption) {
+        search->found = child;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CALLBACK printList(HWND child, LPARAM) {
@@ -52,6 +70,15 @@ int wmain(int argc, wchar_t** argv) {
         if (window && IsWindowVisible(window)) {
             std::printf("window %s\n", utf8(textOf(window)).c_str());
             EnumChildWindows(window, printList, 0);
+            if (argc < 4) return 0;
+            Search search{argv[3]};
+            EnumChildWindows(window, findButton, LPARAM(&search));
+            if (!search.found) {
+                std::printf("no button %s\n", utf8(search.caption).c_str());
+                return 1;
+            }
+            SendMessageW(search.found, BM_CLICK, 0, 0);
+            std::printf("pressed %s\n", utf8(search.caption).c_str());
             return 0;
         }
         Sleep(100);

@@ -2,12 +2,13 @@
 # Tovrin.exe as a player finds it: the zip unpacked alone into an empty folder with an
 # accented name, a catalogue put beside it, started under Wine on a display. Its main
 # window must come up titled "Tovrin", listing the catalogue's games, as a screen reader
-# reads them.
-# Usage: tovrin_exe_smoke.sh WINE Tovrin-<version>-win32.zip read_main_window.exe
+# reads them, and "Jouer" must start the emulator (a stand-in) on the first game's image.
+# Usage: tovrin_exe_smoke.sh WINE Tovrin-<version>-win32.zip read_main_window.exe EMULATOR.exe
 set -u
 wine=$1
 zip=$2
 reader=$3
+emulator=$4
 source "$(dirname "$0")/../../smoke/x_session.sh"
 start_x_server
 folder="$work/Jeux PS1 élève"
@@ -23,20 +24,26 @@ if [ "$(grep -c $'\r$' "$folder/LISEZMOI.txt")" != "$(wc -l <"$folder/LISEZMOI.t
   echo "LISEZMOI.txt has lines without CR LF"
   exit 1
 fi
-printf '[config]\r\nconfig=1\r\n[exe]\r\nexe=C:\\ePSXe\\ePSXe.exe\r\n[nombre_de_jeux]\r\nnbr=3\r\n[nom]\r\nnom1=Élan vital\r\nnom2=Crash Bandicoot\r\nnom3=Final Fantasy VII\r\n' \
-  >"$folder/Tovrin.ini"
+cp "$emulator" "$folder/ePSXe.exe"
+mkdir -p "$folder/Jeux"
+: >"$folder/Jeux/Élan vital.bin"
+windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+exe=$(windows_path "$folder/ePSXe.exe")
+image=$(windows_path "$folder/Jeux/Élan vital.bin")
+printf '[config]\r\nconfig=1\r\n[exe]\r\nexe=%s\r\n[nombre_de_jeux]\r\nnbr=3\r\n[nom]\r\nnom1=Élan vital\r\nnom2=Crash Bandicoot\r\nnom3=Final Fantasy VII\r\n[jeux]\r\njeux1=%s\r\n' \
+  "$exe" "$image" >"$folder/Tovrin.ini"
 # Both on a desktop of their own on this display, as in_x_server.sh explains.
 desktop="smoke-${DISPLAY#:}-$$"
 "$wine" reg add "HKCU\\Software\\Wine\\Explorer\\Desktops" /v "$desktop" /d 1024x768 /f \
   >/dev/null 2>&1
-for exe in Tovrin.exe "$(basename "$reader")"; do
-  "$wine" reg add "HKCU\\Software\\Wine\\AppDefaults\\$exe\\Explorer" /v Desktop /d "$desktop" \
+for program in Tovrin.exe "$(basename "$reader")"; do
+  "$wine" reg add "HKCU\\Software\\Wine\\AppDefaults\\$program\\Explorer" /v Desktop /d "$desktop" \
     /f >/dev/null 2>&1
 done
 "$wine" "$folder/Tovrin.exe" >/dev/null 2>&1 &
 app_pid=$!
-seen=$("$wine" "$reader" Tovrin 60 | tr -d '\r')
-expected=$'window Tovrin\nlist Liste des jeux\nrow Élan vital\nrow Crash Bandicoot\nrow Final Fantasy VII'
+seen=$("$wine" "$reader" Tovrin 60 Jouer | tr -d '\r')
+expected=$'window Tovrin\nlist Liste des jeux\nrow Élan vital\nrow Crash Bandicoot\nrow Final Fantasy VII\npressed Jouer'
 if [ "$seen" != "$expected" ]; then
   echo "Tovrin.exe showed:"
   echo "$seen"
@@ -45,3 +52,15 @@ if [ "$seen" != "$expected" ]; then
   exit 1
 fi
 echo "$seen"
+# The stand-in writes down what it was started with, once it has started.
+for _ in $(seq 300); do
+  [ -f "$folder/ePSXe.exe.log" ] && break
+  sleep 0.1
+done
+started=$(tr -d '\r' <"$folder/ePSXe.exe.log" 2>/dev/null)
+wanted=$'arg:-nogui\narg:-loadiso\narg:'"$image"$'\nimage:found'
+case "$started" in
+  "$wanted"*) echo "$started" | head -n 4 ;;
+  *) echo "the emulator was started with:"; echo "${started:-(nothing)}"; echo "instead of:"
+     echo "$wanted"; exit 1 ;;
+esac
