@@ -131,6 +131,10 @@ public:
     }
 };
 
+namespace win32 {
+std::function<void(Form&, Menu&)> popupMenuHook;
+}
+
 Form* Native::formOf(HWND window) {
     if (!window) return nullptr;
     wchar_t name[32] = {};

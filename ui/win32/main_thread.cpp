@@ -53,8 +53,6 @@ HWND& uiHandle() {
 
 namespace win32 {
 
-std::function<void(Form&, Menu&)> popupMenuHook;
-
 HWND uiWindow() {
     HWND& hwnd = uiHandle();
     if (hwnd) return hwnd;

@@ -25,8 +25,6 @@
 
 namespace tovrin::ui {
 
-class Control;
-
 // A control's window and what the system control does not keep for us.
 struct Control::Impl {
     HWND hwnd = nullptr;
@@ -35,7 +33,6 @@ struct Control::Impl {
 
     std::optional<Color> foreColor;
     std::optional<Color> backColor;
-    HBRUSH backBrush = nullptr;
     Font font;
     // Drawn by us: fills its box with its back colour, or shows what lies beneath it.
     bool opaque = false;
@@ -63,7 +60,6 @@ struct Control::Impl {
 
 struct Form::Impl {
     HWND window = nullptr;
-    HBRUSH backBrush = nullptr;
     Color backColor = Color::system(SystemColor::ButtonFace);
     HICON iconBig = nullptr;
     HICON iconSmall = nullptr;
