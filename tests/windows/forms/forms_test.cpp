@@ -274,6 +274,18 @@ TEST(Win32Forms, DoubleClicksStartTheGameOnce) {
     EXPECT_EQ(h.log, Log{"start C:\\ePSXe\\ePSXe.exe [-nogui] [-loadiso] [D:\\Jeux\\crash.iso]"});
 }
 
+// The second press of a double click is no click: the box is ticked once, as by one click.
+TEST(Win32Forms, DoubleClickOnTheCheckBoxTicksItOnce) {
+    Win32Harness h;
+    put(h.catalogue(), kThreeGames);
+    Form1& form = h.start();
+    int clicks = 0;
+    form.Check1.onClick = [&clicks] { ++clicks; };
+    doubleClick(form.Check1.widget());
+    EXPECT_TRUE(form.Check1.Value());
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(Win32Forms, OwnSettingsWithoutAProfileSaySo) {
     Win32Harness h;
     put(h.catalogue(), kThreeGames);
