@@ -259,18 +259,17 @@ void IniDocument::indexSections() {
     for (std::size_t i = 1; i < sections_.size(); ++i) {
         // A later section of the same name is never the one read or written.
         sectionIndex_.try_emplace(foldedName(classify(textOf(sections_[i].header)).name), i);
-        sections_[i].indexed = false;
+        sections_[i].indexedLines = 0;
+        sections_[i].keyLinesEnd = 0;
         sections_[i].keys.clear();
     }
 }
 
-void IniDocument::indexKeys(const Section& section) const {
-    if (section.indexed) return;
-    section.indexed = true;
-    section.keys.clear();
-    section.keys.reserve(section.body.size());
-    section.keyLinesEnd = 0;
-    for (std::uint32_t i = 0; i < section.body.size(); ++i) {
+std::optional<std::uint32_t> IniDocument::indexKeys(const Section& section,
+                                                    std::optional<std::string_view> wanted) const {
+    if (section.indexedLines == 0) section.keys.reserve(section.body.size());
+    while (section.indexedLines < section.body.size()) {
+        const std::uint32_t i = section.indexedLines++;
         const Classified line = classify(textOf(section.body[i]));
         if (line.kind != LineKind::kKey) continue;
         section.keyLinesEnd = i + 1;
@@ -278,16 +277,20 @@ void IniDocument::indexKeys(const Section& section) const {
         section.keys.add(foldedHash(line.name), i, [&](std::uint32_t other) {
             return sameFoldedName(classify(textOf(section.body[other])).name, line.name);
         });
+        // The index held no line of the name wanted: this one is its first.
+        if (wanted && sameFoldedName(line.name, *wanted)) return i;
     }
+    return std::nullopt;
 }
 
 std::optional<std::uint32_t> IniDocument::findKey(const Section& section,
                                                   std::string_view key) const {
-    indexKeys(section);
     const std::string_view name = text::trimBlanks(key);
-    return section.keys.find(foldedHash(name), [&](std::uint32_t line) {
+    const auto found = section.keys.find(foldedHash(name), [&](std::uint32_t line) {
         return sameFoldedName(classify(textOf(section.body[line])).name, name);
     });
+    if (found) return found;
+    return indexKeys(section, name);
 }
 
 std::optional<std::string> IniDocument::value(std::string_view section,
@@ -355,6 +358,7 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
     }
     // Only lines after the last key move, and none of them is indexed.
     target.body.insert(target.body.begin() + at, addText(text, end));
+    target.indexedLines = static_cast<std::uint32_t>(target.body.size());
     target.keyLinesEnd = at + 1;
     const std::string_view name = text::trimBlanks(key);
     target.keys.add(foldedHash(name), at, [](std::uint32_t) { return false; });
@@ -429,7 +433,7 @@ void IniDocument::appendSection(std::string_view section, std::string_view key,
     Section added;
     added.header = addText(header, newLineEnd_);
     added.body.push_back(addText(line, newLineEnd_));
-    added.indexed = true;
+    added.indexedLines = 1;
     added.keyLinesEnd = 1;
     added.keys.add(foldedHash(text::trimBlanks(key)), 0, [](std::uint32_t) { return false; });
     sections_.push_back(std::move(added));

@@ -89,13 +89,15 @@ private:
 
     // Lines before the first header form a section of their own that has no
     // header and is never looked up.
-    // Its keys are indexed at the first lookup: start-up reads a few of the
-    // sections only, and need not pay for the others.
+    // Its keys are indexed as lookups need them, from the top down to the key looked
+    // for: start-up reads a few of the sections only, and of the large ones (a name
+    // and a screenshot per game) only the first keys.
     struct Section {
         Line header;
         std::vector<Line> body;
-        mutable bool indexed = false;
-        // One past the body's last key line; 0 while the section has no key yet.
+        // The lines of the body, from its first, that the index has taken in.
+        mutable std::uint32_t indexedLines = 0;
+        // One past the body's last key line among those; 0 while there is none.
         mutable std::uint32_t keyLinesEnd = 0;
         mutable KeyIndex keys;
     };
@@ -104,7 +106,10 @@ private:
     Line addText(std::string_view text, LineEnd end);
     void replaceText(Line& line, std::string text);
     void indexSections();
-    void indexKeys(const Section& section) const;
+    // Takes in the rest of the section's lines; with `wanted`, stops at the first line
+    // of that name (already trimmed) and gives its place.
+    std::optional<std::uint32_t> indexKeys(const Section& section,
+                                           std::optional<std::string_view> wanted = {}) const;
     std::optional<std::uint32_t> findKey(const Section& section, std::string_view key) const;
     void appendSection(std::string_view section, std::string_view key, std::string_view value);
     void compactText();

@@ -2,7 +2,9 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "catalogue/ini_document.h"
 #include "catalogue/module1.h"
 #include "platform/files/utf8_path.h"
 #include "tests/support/temp_files.h"
@@ -87,6 +89,34 @@ TEST_P(IniRead, GivesTheValueAsTheProfileFunctionsWould) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniRead, testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A section's keys are indexed only as far as the lookups need; whatever order the reads
+// come in, each name reads from its first line, and a new key still goes after the last.
+TEST(IniDocumentLookups, ReadOrderChangesNothing) {
+    const std::string text = "[s]\na=1\nB=2\nc=3\nb=4\nA=5\n; note\n\n[t]\nx=1\n";
+    std::string reference;
+    {
+        auto document = ini::IniDocument::parse(text);
+        ASSERT_TRUE(document.setValue("s", "d", "6"));
+        reference = document.serialize();
+    }
+    ASSERT_EQ(reference, "[s]\na=1\nB=2\nc=3\nb=4\nA=5\nd=6\n; note\n\n[t]\nx=1\n");
+    const std::vector<std::vector<std::string>> orders = {
+        {"a", "b", "c"}, {"c", "A", "b"}, {"b"}, {"z", "a"}, {"A", "z", "B", "c"}};
+    for (const auto& order : orders) {
+        auto document = ini::IniDocument::parse(text);
+        for (const std::string& key : order) {
+            const char first = static_cast<char>(key[0] | 0x20);
+            const std::optional<std::string> expected =
+                first == 'a' ? "1" : first == 'b' ? "2" : first == 'c' ? "3" : std::optional<std::string>();
+            EXPECT_EQ(document.value("s", key), expected) << key;
+        }
+        ASSERT_TRUE(document.setValue("s", "d", "6"));
+        EXPECT_EQ(document.serialize(), reference);
+        EXPECT_EQ(document.value("S", " d "), "6");
+        EXPECT_EQ(document.value("t", "x"), "1");
+    }
+}
 
 TEST(IniReadWithoutFile, GivesTheDefault) {
     const test::TempFolder folder;

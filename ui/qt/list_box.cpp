@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -130,9 +131,24 @@ int shiftState(Qt::KeyboardModifiers m) {
 // A single-selection list keeps its row through every click: Ctrl on the selected row,
 // or a click below the last one, would otherwise leave nothing selected, and "Jouer"
 // nothing to start.
+// Every row is as tall as the others, so the view asks the size of one row only: the
+// last one, which for rows read from a source means reading the last game's name before
+// the first is shown. The first row tells the same height.
+class FirstRowSizeDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index.siblingAtRow(0));
+    }
+};
+
 class SingleListView final : public QListView {
 public:
-    SingleListView() : rows_(new RowsModel(this)) { setModel(rows_); }
+    SingleListView() : rows_(new RowsModel(this)) {
+        setModel(rows_);
+        setItemDelegate(new FirstRowSizeDelegate(this));
+    }
 
     RowsModel& rows() const { return *rows_; }
 
