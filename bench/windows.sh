@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 runs="${1:-7}"
 probe=build-bench/startup_probe
 for f in "$probe" build-bench/Tovrin build-bench/detection_walk build-windows/Tovrin.exe \
-         build-windows/detection_walk.exe; do
+         build-windows/detection_walk.exe build-windows/bare_window_win32.exe; do
     [ -x "$f" ] || [ -f "$f" ] || { echo "missing $f: build the benchmarks and the Windows build first"; exit 1; }
 done
 source tests/smoke/x_session.sh
@@ -42,11 +42,13 @@ catalogue() {  # catalogue GAMES FILE FOLDER-AS-THE-PROGRAM-NAMES-IT SEPARATOR
     }' > "$2"
 }
 
-kinds=(linux-3 windows-3 linux-32767 windows-32767)
+kinds=(windows-bare linux-3 windows-3 linux-32767 windows-32767)
 for kind in "${kinds[@]}"; do
     games=${kind#*-}
     mkdir -p "$work/$kind"
-    if [[ $kind == linux-* ]]; then
+    if [ "$kind" = windows-bare ]; then
+        cp build-windows/bare_window_win32.exe "$work/$kind/"
+    elif [[ $kind == linux-* ]]; then
         cp build-bench/Tovrin "$work/$kind/Tovrin"
         catalogue "$games" "$work/$kind/Tovrin.ini" "$work" /
     else
@@ -68,7 +70,9 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 declare -A map frame rss
 for ((i = 0; i < runs; ++i)); do
     for kind in "${kinds[@]}"; do
-        if [[ $kind == linux-* ]]; then
+        if [ "$kind" = windows-bare ]; then
+            line=$("$probe" "$(command -v wine)" "$work/$kind/bare_window_win32.exe")
+        elif [[ $kind == linux-* ]]; then
             line=$("$probe" "$work/$kind/Tovrin")
         else
             line=$("$probe" "$(command -v wine)" "$work/$kind/Tovrin.exe")
@@ -88,6 +92,11 @@ for kind in "${kinds[@]}"; do
     med[r$kind]=$(tr ' ' '\n' <<<"${rss[$kind]}" | grep . | median)
     printf '%-14s %10s %10s %8.1f\n' "$kind" "${med[m$kind]}" "${med[f$kind]}" \
         "$(awk -v k="${med[r$kind]}" 'BEGIN { print k / 1024 }')"
+done
+for games in 3 32767; do
+    awk -v g="$games" -v m="${med[mwindows-$games]}" -v m0="${med[mwindows-bare]}" \
+        -v f="${med[fwindows-$games]}" -v f0="${med[fwindows-bare]}" \
+        'BEGIN { printf "%-14s %9.2fx %9.2fx\n", "win " g "/bare", m / m0, f / f0 }'
 done
 for games in 3 32767; do
     awk -v g="$games" -v m="${med[mwindows-$games]}" -v m0="${med[mlinux-$games]}" \
