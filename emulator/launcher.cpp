@@ -1,5 +1,6 @@
 #include "emulator/launcher.h"
 
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -20,6 +21,7 @@
 #include "platform/processes/process_killer.h"
 #include "platform/processes/process_runner.h"
 #include "platform/processes/process_starter.h"
+#include "platform/registry/registry.h"
 
 namespace tovrin::emulator {
 
@@ -110,6 +112,41 @@ std::string LauncherBase::pluginNotOpened(const GpuPlugin& plugin,
            call.reason + ".\n\nFichier : " + call.file +
            "\n\nRemettez ce fichier dans le dossier « " + str(kPluginFolder) +
            " » du programme, ou choisissez un autre plugin.";
+}
+
+LocalLauncher::LocalLauncher(LaunchContext context, std::string emulator)
+    : LauncherBase(std::move(context)), emulator_(std::move(emulator)) {}
+
+LaunchResult LocalLauncher::launch(int game) {
+    const Command command = emulatorCommand(emulator_, image(game));
+    std::string error;
+    if (start(command, &error)) return {};
+    return {LaunchResult::Outcome::EmulatorNotStarted,
+            "Impossible de lancer l'émulateur « " + command.program + " » :\n" + error};
+}
+
+LaunchResult LocalLauncher::launchWithOwnSettings(int game) {
+    // Failing to set the plugin or to start the emulator falls back to the plain launch, as
+    // it always did; a profile that cannot be applied starts nothing.
+    try {
+        const std::string plugin = pluginName(game);
+        if (plugin.empty()) return {LaunchResult::Outcome::NoOwnSettings, {}};
+        std::string error;
+        if (!context_.registry.RegWrite(kVideoPluginValue, plugin, "REG_SZ", &error))
+            return launch(game);
+        if (auto problem = importProfile(profileName(game)))
+            return {LaunchResult::Outcome::NotApplied, std::move(*problem)};
+        if (start(emulatorCommand(emulator_, image(game)), &error)) return {};
+    } catch (const std::exception&) {
+    }
+    return launch(game);
+}
+
+std::optional<std::string> LocalLauncher::configure(const GpuPlugin& plugin) {
+    const platform::PluginCall call =
+        context_.plugins.call(std::string(plugin.libraryPath), kConfigureEntryPoint);
+    if (call.outcome == platform::PluginCall::Outcome::Called) return std::nullopt;
+    return pluginNotOpened(plugin, call);
 }
 
 std::optional<std::string> LauncherBase::saveProfile(const GpuPlugin& plugin, int game) {

@@ -49,4 +49,24 @@ private:
     std::optional<std::string> recordProfile(const GpuPlugin& plugin, int game);
 };
 
+// An emulator of the system the program runs on: its plugins load into the program and
+// the launch is the same whichever registry the profiles go into; only the profile's
+// import differs.
+class LocalLauncher : public LauncherBase {
+public:
+    LaunchResult launch(int game) final;
+    LaunchResult launchWithOwnSettings(int game) final;
+    std::optional<std::string> configure(const GpuPlugin& plugin) final;
+
+protected:
+    LocalLauncher(LaunchContext context, std::string emulator);
+
+    // Imports the profile and waits until it is in the registry; what to tell the user
+    // when it is not.
+    virtual std::optional<std::string> importProfile(const std::string& profileFileName) = 0;
+
+private:
+    std::string emulator_;
+};
+
 }  // namespace tovrin::emulator

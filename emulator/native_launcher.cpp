@@ -1,6 +1,5 @@
 #include "emulator/native_launcher.h"
 
-#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -8,7 +7,6 @@
 #include "emulator/launch_texts.h"
 #include "emulator/plugin_table.h"
 #include "platform/files/utf8_path.h"
-#include "platform/plugins/plugin_loader.h"
 #include "platform/processes/process_runner.h"
 #include "platform/registry/registry_store.h"
 
@@ -64,32 +62,7 @@ std::string importFailed(const std::string& appFolder, const std::string& profil
 }  // namespace
 
 NativeLauncher::NativeLauncher(LaunchContext context, std::string emulator)
-    : LauncherBase(std::move(context)), emulator_(std::move(emulator)) {}
-
-LaunchResult NativeLauncher::launch(int game) {
-    const Command command = emulatorCommand(emulator_, image(game));
-    std::string error;
-    if (start(command, &error)) return {};
-    return {LaunchResult::Outcome::EmulatorNotStarted,
-            "Impossible de lancer l'émulateur « " + command.program + " » :\n" + error};
-}
-
-LaunchResult NativeLauncher::launchWithOwnSettings(int game) {
-    // Failing to set the plugin or to start the emulator falls back to the plain launch, as
-    // it always did; a profile that cannot be applied starts nothing.
-    try {
-        const std::string plugin = pluginName(game);
-        if (plugin.empty()) return {LaunchResult::Outcome::NoOwnSettings, {}};
-        std::string error;
-        if (!context_.registry.RegWrite(kVideoPluginValue, plugin, "REG_SZ", &error))
-            return launch(game);
-        if (auto problem = importProfile(profileName(game)))
-            return {LaunchResult::Outcome::NotApplied, std::move(*problem)};
-        if (start(emulatorCommand(emulator_, image(game)), &error)) return {};
-    } catch (const std::exception&) {
-    }
-    return launch(game);
-}
+    : LocalLauncher(std::move(context), std::move(emulator)) {}
 
 std::optional<std::string> NativeLauncher::importProfile(const std::string& profileFileName) {
     // The emulator reads its settings as it starts: it must not start before the import
@@ -102,13 +75,6 @@ std::optional<std::string> NativeLauncher::importProfile(const std::string& prof
     if (run.outcome == platform::RunResult::Outcome::Finished && run.exitCode == 0)
         return std::nullopt;
     return importFailed(context_.appFolder, profilePath(context_.appFolder, profileFileName), run);
-}
-
-std::optional<std::string> NativeLauncher::configure(const GpuPlugin& plugin) {
-    const platform::PluginCall call =
-        context_.plugins.call(std::string(plugin.libraryPath), kConfigureEntryPoint);
-    if (call.outcome == platform::PluginCall::Outcome::Called) return std::nullopt;
-    return pluginNotOpened(plugin, call);
 }
 
 std::optional<std::string> NativeLauncher::exportKey(const GpuPlugin& plugin,

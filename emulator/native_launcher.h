@@ -16,22 +16,15 @@ inline constexpr std::chrono::seconds kProfileExportTimeout{5};
 // An emulator for this system: the plugins are this system's libraries, loaded into the
 // program, and their settings live in our registry store, which our registry tool beside
 // the program imports and exports.
-class NativeLauncher final : public LauncherBase {
+class NativeLauncher final : public LocalLauncher {
 public:
     NativeLauncher(LaunchContext context, std::string emulator);
-
-    LaunchResult launch(int game) override;
-    LaunchResult launchWithOwnSettings(int game) override;
-    std::optional<std::string> configure(const GpuPlugin& plugin) override;
 
 private:
     std::optional<std::string> exportKey(const GpuPlugin& plugin, const std::string& profile,
                                          platform::RunResult* run) override;
-    // Imports the profile and waits until it is in the registry; what to tell the user
-    // when it is not.
-    std::optional<std::string> importProfile(const std::string& profileFileName);
+    std::optional<std::string> importProfile(const std::string& profileFileName) override;
 
-    std::string emulator_;
 };
 
 }  // namespace tovrin::emulator

@@ -1,6 +1,5 @@
 #include "emulator/windows_launcher.h"
 
-#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -8,7 +7,6 @@
 #include "emulator/launch_texts.h"
 #include "emulator/plugin_table.h"
 #include "platform/files/utf8_path.h"
-#include "platform/plugins/plugin_loader.h"
 #include "platform/processes/process_runner.h"
 
 namespace tovrin::emulator {
@@ -30,32 +28,7 @@ std::string profileNotApplied(const std::string& profile, const std::string& rea
 }  // namespace
 
 WindowsLauncher::WindowsLauncher(LaunchContext context, std::string emulator)
-    : LauncherBase(std::move(context)), emulator_(std::move(emulator)) {}
-
-LaunchResult WindowsLauncher::launch(int game) {
-    const Command command = emulatorCommand(emulator_, image(game));
-    std::string error;
-    if (start(command, &error)) return {};
-    return {LaunchResult::Outcome::EmulatorNotStarted,
-            "Impossible de lancer l'émulateur « " + command.program + " » :\n" + error};
-}
-
-LaunchResult WindowsLauncher::launchWithOwnSettings(int game) {
-    // Failing to set the plugin or to start the emulator falls back to the plain launch, as
-    // it always did; a profile that cannot be applied starts nothing.
-    try {
-        const std::string plugin = pluginName(game);
-        if (plugin.empty()) return {LaunchResult::Outcome::NoOwnSettings, {}};
-        std::string error;
-        if (!context_.registry.RegWrite(kVideoPluginValue, plugin, "REG_SZ", &error))
-            return launch(game);
-        if (auto problem = importProfile(profileName(game)))
-            return {LaunchResult::Outcome::NotApplied, std::move(*problem)};
-        if (start(emulatorCommand(emulator_, image(game)), &error)) return {};
-    } catch (const std::exception&) {
-    }
-    return launch(game);
-}
+    : LocalLauncher(std::move(context), std::move(emulator)) {}
 
 std::optional<std::string> WindowsLauncher::importProfile(const std::string& profileFileName) {
     const std::string profile = profilePath(context_.appFolder, profileFileName);
@@ -66,13 +39,6 @@ std::optional<std::string> WindowsLauncher::importProfile(const std::string& pro
               [&] { imported = profiles_.importFile(platform::pathFromUtf8(profile), &error); });
     if (imported) return std::nullopt;
     return profileNotApplied(profile, error);
-}
-
-std::optional<std::string> WindowsLauncher::configure(const GpuPlugin& plugin) {
-    const platform::PluginCall call =
-        context_.plugins.call(std::string(plugin.libraryPath), kConfigureEntryPoint);
-    if (call.outcome == platform::PluginCall::Outcome::Called) return std::nullopt;
-    return pluginNotOpened(plugin, call);
 }
 
 // Told to the base as the registry tool of the other systems would have answered, so

@@ -11,21 +11,15 @@ namespace tovrin::emulator {
 // settings live in the real registry, and a game's video profile goes in and out of it
 // through the program's own .reg reader and writer instead of regedit.exe, which asks an
 // administrator's consent at each start on current Windows.
-class WindowsLauncher final : public LauncherBase {
+class WindowsLauncher final : public LocalLauncher {
 public:
     WindowsLauncher(LaunchContext context, std::string emulator);
-
-    LaunchResult launch(int game) override;
-    LaunchResult launchWithOwnSettings(int game) override;
-    std::optional<std::string> configure(const GpuPlugin& plugin) override;
 
 private:
     std::optional<std::string> exportKey(const GpuPlugin& plugin, const std::string& profile,
                                          platform::RunResult* run) override;
-    // Imports the profile into the registry; what to tell the user when it could not be.
-    std::optional<std::string> importProfile(const std::string& profileFileName);
+    std::optional<std::string> importProfile(const std::string& profileFileName) override;
 
-    std::string emulator_;
     platform::WindowsRegistry profiles_;
 };
 
