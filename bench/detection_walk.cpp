@@ -10,10 +10,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/collector_tree.h"
 #include "catalogue/catalogue_layout.h"
 #include "catalogue/module1.h"
 #include "platform/files/folder_walk.h"
@@ -24,32 +24,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kTopFolders = 100;
-constexpr int kSubFolders = 29;  // 100 + 100 * 29 = 3,000 folders
-constexpr int kFiles = 100'000;
-
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-int make(const std::string& rootText) {
-    const fs::path root = tovrin::platform::pathFromUtf8(rootText);
-    std::vector<fs::path> folders;
-    for (int t = 0; t < kTopFolders; ++t) {
-        const fs::path top = root / ("Collection " + std::to_string(t));
-        folders.push_back(top);
-        for (int s = 0; s < kSubFolders; ++s) folders.push_back(top / ("Jeu " + std::to_string(s)));
-    }
-    for (const auto& f : folders) fs::create_directories(f);
-    const char* imageNames[] = {".bin", ".ISO", ".img"};
-    const char* otherNames[] = {".cue", ".txt", ".jpg", ".sav", ".nfo", ".sbi", ".ccd"};
-    for (int i = 0; i < kFiles; ++i) {
-        const fs::path& folder = folders[std::size_t(i) % folders.size()];
-        const bool image = i % 10 < 3;
-        const std::string name =
-            "piste " + std::to_string(i) + (image ? imageNames[i % 3] : otherNames[i % 7]);
-        std::ofstream(folder / name).put('\0');
-    }
+int make(const std::string& root) {
+    tovrin::bench::makeCollectorTree(tovrin::platform::pathFromUtf8(root));
     return 0;
 }
 
