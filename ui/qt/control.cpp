@@ -61,30 +61,6 @@ void Control::Move(int left, int top, int width, int height) {
     applyVisibility();
 }
 
-int Control::Left() const {
-    return left_;
-}
-int Control::Top() const {
-    return top_;
-}
-int Control::Width() const {
-    return width_;
-}
-int Control::Height() const {
-    return height_;
-}
-
-bool Control::Visible() const {
-    return visible_;
-}
-void Control::setVisible(bool visible) {
-    visible_ = visible;
-    applyVisibility();
-}
-void Control::setCutOff(bool cutOff) {
-    cutOff_ = cutOff;
-    applyVisibility();
-}
 void Control::applyVisibility() {
     widget()->setVisible(visible_ && !cutOff_ && !beyondRightEdge_);
 }

@@ -278,30 +278,6 @@ void Control::Move(int left, int top, int width, int height) {
     if (Form* form = Native::formOf(GetParent(impl_->hwnd))) win32::restack(*form);
 }
 
-int Control::Left() const {
-    return left_;
-}
-int Control::Top() const {
-    return top_;
-}
-int Control::Width() const {
-    return width_;
-}
-int Control::Height() const {
-    return height_;
-}
-
-bool Control::Visible() const {
-    return visible_;
-}
-void Control::setVisible(bool visible) {
-    visible_ = visible;
-    applyVisibility();
-}
-void Control::setCutOff(bool cutOff) {
-    cutOff_ = cutOff;
-    applyVisibility();
-}
 void Control::applyVisibility() {
     const bool shown = visible_ && !cutOff_ && !beyondRightEdge_;
     if (!shown && GetFocus() == impl_->hwnd) {
