@@ -12,6 +12,11 @@
 //                                        waits for the event GO, then writes the keys
 //                                        "jeux" + FIRST ... of the catalogue FILE, one
 //                                        write each; exit code 0 when all were stored
+//   test_child write-until-killed FILE GO BOARD
+//                                        waits for the event GO, then stores bursts of the
+//                                        catalogue FILE for ever, from the generation it
+//                                        holds on, saying in the shared memory BOARD when
+//                                        it is inside a store
 // Each argument is written as its length in bytes, ':', its UTF-8 bytes and a line break,
 // so that blanks, quotes and line breaks inside it stay visible.
 
@@ -25,6 +30,7 @@
 #include <string>
 
 #include "catalogue/module1.h"
+#include "tests/windows/catalogue_generations.h"
 #include "platform/files/file_io.h"
 #include "platform/text/wide_text.h"
 
@@ -86,6 +92,18 @@ int wmain(int argc, wchar_t** argv) {
             allStored &= tovrin::WriteIni("jeux", "jeux" + std::to_string(k), value, file);
         }
         return allStored ? 0 : 1;
+    }
+    if (mode == L"write-until-killed" && argc == 5) {
+        const std::string file = narrow(argv[2]);
+        const HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, argv[3]);
+        const HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, argv[4]);
+        auto* board = mapping ? static_cast<tovrin::wintest::WriterBoard*>(MapViewOfFile(
+                                    mapping, FILE_MAP_WRITE, 0, 0, sizeof(tovrin::wintest::WriterBoard)))
+                              : nullptr;
+        if (!go || !board || WaitForSingleObject(go, 5 * 60 * 1000) != WAIT_OBJECT_0) return 4;
+        for (int generation = tovrin::wintest::generationIn(file) + 1;; ++generation) {
+            tovrin::wintest::writeGeneration(file, generation, board);
+        }
     }
     return 2;
 }
