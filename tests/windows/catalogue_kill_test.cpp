@@ -30,6 +30,9 @@ constexpr int kKillsInsideAWrite = 250;
 // A writer that is ended a little too late has stored its burst; it still shows the
 // catalogue whole, but does not count. Past this many kills in all, the aim is wrong.
 constexpr int kMostKills = 1000;
+constexpr int kAimAtTheFileEvery = 4;
+// A few stores long.
+constexpr int kLongestDelayUs = 20'000;
 
 std::wstring wide(const std::string& utf8) {
     return platform::pathFromUtf8(utf8).wstring();
@@ -130,25 +133,33 @@ private:
     PROCESS_INFORMATION process_{};
 };
 
-// Waits until the writer is inside a store and its half-made file is there; false when
-// it never got there. Now and then it stops looking for the file and ends the writer
-// in the first steps of its store instead (the lock, the read), or a moment after the
-// file appeared, so that the kills fall all along the store.
-bool waitInsideAStore(const Writer& writer, const std::filesystem::path& folder,
-                      std::mt19937& random) {
+// Busy for about `us` microseconds: Sleep counts in whole scheduler ticks.
+void spinFor(int us) {
+    LARGE_INTEGER now{}, frequency{};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    const LONGLONG until = now.QuadPart + frequency.QuadPart * us / 1'000'000;
+    while (QueryPerformanceCounter(&now) && now.QuadPart < until) SwitchToThread();
+}
+
+// Picks the moment to end the writer, once it has begun storing; false when it never
+// began. Most kills come at any moment of its stores, so that they fall all along a
+// store: the lock, the read, the new file written, the rename. Every fourth waits for
+// the half-made file, so that many kills are sure to leave one.
+bool aimAtAStore(const Writer& writer, const std::filesystem::path& folder, int kill,
+                 std::mt19937& random) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    const int aim = std::uniform_int_distribution<int>(0, 9)(random);
-    while (std::chrono::steady_clock::now() < giveUp && writer.running()) {
-        if (!writer.board().inside) {
-            SwitchToThread();
-            continue;
-        }
-        if (aim == 0) return true;
-        if (temporariesIn(folder, writer.id()) == 0) continue;
-        for (int spin = std::uniform_int_distribution<int>(0, 2000)(random); spin > 0; --spin) {
-            YieldProcessor();
-        }
+    while (writer.board().stores == 0) {
+        if (std::chrono::steady_clock::now() > giveUp || !writer.running()) return false;
+        SwitchToThread();
+    }
+    if (kill % kAimAtTheFileEvery != 0) {
+        spinFor(std::uniform_int_distribution<int>(0, kLongestDelayUs)(random));
         return true;
+    }
+    while (std::chrono::steady_clock::now() < giveUp && writer.running()) {
+        if (writer.board().inside && temporariesIn(folder, writer.id()) > 0) return true;
+        SwitchToThread();
     }
     return false;
 }
@@ -177,7 +188,7 @@ TEST(CatalogueKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
         ASSERT_TRUE(writer->started()) << "kill " << kills;
         writer->go();
         next = std::make_unique<Writer>(file, kills + 1);
-        ASSERT_TRUE(waitInsideAStore(*writer, folder.path(), random))
+        ASSERT_TRUE(aimAtAStore(*writer, folder.path(), kills, random))
             << "kill " << kills << ": the writer never got inside a store";
         ASSERT_TRUE(writer->kill()) << "kill " << kills;
         ++kills;
@@ -204,8 +215,7 @@ TEST(CatalogueKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
     RecordProperty("half_written_files_left", halfWrittenLeft);
     RecordProperty("bursts_stored", last);
     EXPECT_GE(insideAWrite, kKillsInsideAWrite);
-    // Most kills land after the half-made file is there.
-    EXPECT_GE(halfWrittenLeft, kKillsInsideAWrite / 2);
+    EXPECT_GE(halfWrittenLeft, kills / kAimAtTheFileEvery);
 
     // A writer that runs to its end leaves nothing behind.
     const std::wstring goName = L"tovrin-kill-last-" + std::to_wstring(GetCurrentProcessId());
