@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -274,12 +275,31 @@ int prepare(const fs::path& file, std::string_view bytes, Prepared& out) {
     return 0;
 }
 
+// Windows refuses to rename a file over one that someone holds open, however freely it
+// was opened: another copy of the program holds the catalogue for the moment of each of
+// its reads, which take no lock. Such a refusal soon passes; a file that another
+// program keeps open without sharing it still fails, after a while.
+bool renameOver(const fs::path& from, const fs::path& to) {
+    constexpr ULONGLONG kPatienceMs = 2000;
+    const ULONGLONG giveUp = GetTickCount64() + kPatienceMs;
+    for (DWORD pauseMs = 1;; pauseMs = std::min<DWORD>(pauseMs * 2, 50)) {
+        if (MoveFileExW(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD failure = GetLastError();
+        if ((failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) ||
+            GetTickCount64() >= giveUp) {
+            SetLastError(failure);
+            return false;
+        }
+        Sleep(pauseMs);
+    }
+}
+
 WriteResult commit(Prepared& prepared, std::string_view bytes) {
     if (prepared.inPlace) return rewriteInPlace(prepared.file, bytes);
-    if (!MoveFileExW(prepared.temporary.c_str(), prepared.file.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return {lastErrno()};
-    }
+    if (!renameOver(prepared.temporary, prepared.file)) return {lastErrno()};
     prepared.temporary.clear();
     return {0, prepared.inode, false};
 }

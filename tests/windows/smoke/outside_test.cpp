@@ -400,6 +400,13 @@ TEST(TovrinOutside, FolderLongerThanMaxPath) {
     EXPECT_TRUE(answers(form));
 }
 
+// What the program's message boxes say now, for a failure's report.
+std::string messagesOf(const Program& program) {
+    std::string said;
+    for (HWND box : program.windows(L"#32770")) said += "[" + read(box).text + "] ";
+    return said;
+}
+
 // ---- Two copies of the program at once -----------------------------------------------------
 
 // Two copies of the program started from one folder, each editing its own game and
@@ -426,7 +433,7 @@ TEST(TovrinOutside, TwoProgramsEditingOneCatalogueAtOnceLoseNothing) {
         ASSERT_TRUE(pressPanelOk(secondForm));
         ASSERT_TRUE(waitUntil([&] {
             return nameBox(firstForm) == nullptr && nameBox(secondForm) == nullptr;
-        })) << "a panel stayed open";
+        })) << "a panel stayed open; messages: " << messagesOf(first) << messagesOf(second);
         EXPECT_TRUE(first.windows(L"#32770").empty());
         EXPECT_TRUE(second.windows(L"#32770").empty());
         const std::string bytes = folder.bytes().value_or("");
