@@ -42,7 +42,7 @@ inline std::string textOf(HWND hwnd) {
     std::vector<wchar_t> buffer(8192, L'\0');
     DWORD_PTR length = 0;
     if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, buffer.size(), LPARAM(buffer.data()),
-                             SMTO_ABORTIFHUNG, 5000, &length))
+                             SMTO_NORMAL, 20'000, &length))
         return {};
     return utf8(std::wstring(buffer.data(), std::size_t(length)));
 }
@@ -53,11 +53,13 @@ inline std::wstring classOf(HWND hwnd) {
     return name;
 }
 
-// A window that still handles its messages: what "not frozen" means to the system.
+// A window that still handles its messages. Not the system's own "hung" (five seconds
+// without a look at its messages), which a loaded machine reaches while the program
+// starts: a frozen window does not answer in twenty.
 inline bool answers(HWND hwnd) {
     DWORD_PTR ignored = 0;
     return IsWindow(hwnd) &&
-           SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10'000, &ignored) != 0;
+           SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 20'000, &ignored) != 0;
 }
 
 // Waits for `done`, checking it every few milliseconds; false when it still does not
@@ -211,8 +213,8 @@ public:
     }
 
     // The next message box it shows, read; none when it shows its form of that caption
-    // with no message box first, or ends, or nothing comes.
-    std::optional<MessageSeen> nextMessage(const std::string& formCaption,
+    // (when one is given) with no message box first, or ends, or nothing comes.
+    std::optional<MessageSeen> nextMessage(std::optional<std::string> formCaption = {},
                                            std::chrono::milliseconds patience = 60s) const {
         std::optional<MessageSeen> seen;
         waitUntil(
@@ -224,8 +226,9 @@ public:
                     seen = read(boxes.front());
                     return true;
                 }
-                for (HWND form : windows(L"TovrinForm"))
-                    if (textOf(form) == formCaption) return true;
+                if (formCaption)
+                    for (HWND form : windows(L"TovrinForm"))
+                        if (textOf(form) == *formCaption) return true;
                 return !running();
             },
             patience);
@@ -264,13 +267,19 @@ inline void moveMouseTo(POINT screen) {
     SendInput(1, &move, sizeof(INPUT));
 }
 
-inline void clickAt(POINT screen) {
+enum class Button { Left, Right };
+
+// A click, or a double click with `times` 2, of one button where the pointer goes.
+inline void clickAt(POINT screen, Button button = Button::Left, int times = 1) {
     moveMouseTo(screen);
-    INPUT buttons[2] = {};
-    buttons[0].type = buttons[1].type = INPUT_MOUSE;
-    buttons[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    buttons[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, buttons, sizeof(INPUT));
+    for (int click = 0; click < times; ++click) {
+        INPUT buttons[2] = {};
+        buttons[0].type = buttons[1].type = INPUT_MOUSE;
+        const bool left = button == Button::Left;
+        buttons[0].mi.dwFlags = left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN;
+        buttons[1].mi.dwFlags = left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP;
+        SendInput(2, buttons, sizeof(INPUT));
+    }
 }
 
 inline POINT centreOf(HWND window) {

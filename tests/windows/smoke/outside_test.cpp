@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,8 +73,8 @@ std::optional<std::string> bytesOf(const fs::path& file) {
 // A folder as a player unpacks the program into it: Tovrin.exe, and its catalogue.
 class AppFolder {
 public:
-    explicit AppFolder(const std::string& subfolder = "Jeux PS1") {
-        folder_ = scratch_.path() / wide(subfolder);
+    AppFolder() {
+        folder_ = scratch_.path() / L"Jeux PS1 élève";
         fs::create_directories(folder_);
         install();
     }
@@ -91,7 +93,6 @@ public:
         install();
     }
 
-    const fs::path& path() const { return folder_; }
     fs::path catalogue() const { return folder_ / L"Tovrin.ini"; }
     fs::path exe() const { return folder_ / L"Tovrin.exe"; }
 
@@ -181,6 +182,13 @@ bool pressPanelOk(HWND form) {
     // Posted: a message box it shows must not hold this test up.
     HWND ok = buttonOf(form, "OK");
     return ok && PostMessageW(ok, BM_CLICK, 0, 0);
+}
+
+// What the program's message boxes say now, for a failure's report.
+std::string messagesOf(const Program& program) {
+    std::string said;
+    for (HWND box : program.windows(L"#32770")) said += "[" + read(box).text + "] ";
+    return said;
 }
 
 // ---- Catalogues the program only reads ----------------------------------------------
@@ -323,7 +331,7 @@ TEST(TovrinOutside, RefusedEditKeepsTheCatalogueAndThePlayersText) {
         typeName(nameBox(form), "Vagrant Story (PAL)");
         ASSERT_TRUE(pressPanelOk(form));
 
-        const std::optional<MessageSeen> seen = program.nextMessage("no such window");
+        const std::optional<MessageSeen> seen = program.nextMessage();
         ASSERT_TRUE(seen) << "no message";
         EXPECT_EQ(seen->title, "Tovrin");
         EXPECT_TRUE(seen->text.starts_with(kEditNotStored)) << seen->text;
@@ -383,7 +391,7 @@ TEST(TovrinOutside, FolderLongerThanMaxPath) {
     const std::unique_ptr<Program> started = startThroughWine(folder.exe());
     ASSERT_TRUE(started) << "Tovrin.exe did not start from " << utf8(folder.exe().wstring());
     const Program& program = *started;
-    std::optional<MessageSeen> seen = program.nextMessage("Tovrin");
+    const std::optional<MessageSeen> seen = program.nextMessage("Tovrin");
     ASSERT_FALSE(seen) << seen->text;
     HWND form = mainWindow(program);
     ASSERT_NE(form, nullptr);
@@ -393,18 +401,10 @@ TEST(TovrinOutside, FolderLongerThanMaxPath) {
     ASSERT_TRUE(pressPanelOk(form));
     ASSERT_TRUE(waitUntil(
         [&] { return nameBox(form) == nullptr || !program.windows(L"#32770").empty(); }));
-    seen = program.nextMessage("Tovrin", 1s);
-    ASSERT_FALSE(seen) << seen->text;
+    EXPECT_EQ(messagesOf(program), "");
     EXPECT_NE(folder.bytes().value_or("").find("nom3=Tekken 3 (édition Platinum)\r\n"),
               std::string::npos);
     EXPECT_TRUE(answers(form));
-}
-
-// What the program's message boxes say now, for a failure's report.
-std::string messagesOf(const Program& program) {
-    std::string said;
-    for (HWND box : program.windows(L"#32770")) said += "[" + read(box).text + "] ";
-    return said;
 }
 
 // ---- Two copies of the program at once -----------------------------------------------------
@@ -462,18 +462,21 @@ POINT rowOfMenu(HWND menu, int row, int rows) {
     return at;
 }
 
-// How the player opens "Configuration" in the menu "Menu" opened.
+// How the player opens "Configuration" in the menu "Menu" opened, and clicks one of its
+// greyed entries.
 struct SubmenuWay {
     const char* name;
     std::function<void(HWND menu)> open;
-    // The greyed entry then clicked: 1 "&Configuration video", 2 "&Ajouter un jeu".
+    // 1 "&Configuration video", 2 "&Ajouter un jeu".
     int greyedRow;
+    Button button;
+    int clicks;
 };
 
 // "Menu", "Configuration", a click on one of its greyed entries: Escape then closes the
 // submenu, Escape again the menu, and the keyboard goes on working, as in any Windows
-// menu. However the submenu was opened: the pointer resting on "Configuration", a click
-// on it, or the arrow keys.
+// menu. However the submenu was opened (the pointer resting on "Configuration", a click
+// on it, the arrow keys) and however the entry was clicked (either button, twice).
 TEST(TovrinOutside, EscapeClosesTheMenusAfterAClickOnAGreyedEntry) {
     AppFolder folder;
     // Not configured: "Configuration video" and "Ajouter un jeu" are greyed.
@@ -496,15 +499,18 @@ TEST(TovrinOutside, EscapeClosesTheMenusAfterAClickOnAGreyedEntry) {
         GetWindowRect(menu, &box);
         return POINT{(box.left + box.right) / 2, box.top + 12};
     };
+    const auto restOn = [&](HWND menu) { moveMouseTo(overConfiguration(menu)); };
     const std::vector<SubmenuWay> ways{
-        {"the pointer resting on it", [&](HWND menu) { moveMouseTo(overConfiguration(menu)); }, 1},
-        {"a click on it", [&](HWND menu) { clickAt(overConfiguration(menu)); }, 2},
-        {"the arrow keys",
+        {"the pointer resting on it, a click", restOn, 1, Button::Left, 1},
+        {"a click on it, a click", [&](HWND menu) { clickAt(overConfiguration(menu)); }, 2,
+         Button::Left, 1},
+        {"the arrow keys, a double click",
          [&](HWND) {
              pressKey(VK_DOWN);
              pressKey(VK_RIGHT);
          },
-         1},
+         1, Button::Left, 2},
+        {"the pointer resting on it, a right click", restOn, 2, Button::Right, 1},
     };
     for (const SubmenuWay& way : ways) {
         SCOPED_TRACE(way.name);
@@ -517,7 +523,7 @@ TEST(TovrinOutside, EscapeClosesTheMenusAfterAClickOnAGreyedEntry) {
             << "no submenu opened";
         const POINT greyed = rowOfMenu(menusOf(program).back(), way.greyedRow, 3);
         moveMouseTo(greyed);
-        clickAt(greyed);
+        clickAt(greyed, way.button, way.clicks);
         // A greyed entry does nothing; both menus stay.
         ASSERT_TRUE(answers(form));
         ASSERT_EQ(menusOf(program).size(), 2u);
