@@ -23,8 +23,11 @@ std::string utf8(const std::wstring& text) {
 
 std::wstring textOf(HWND hwnd) {
     wchar_t buffer[1024] = {};
-    // The message, not GetWindowText: it reads the windows of another process too.
-    SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, LPARAM(buffer), SMTO_ABORTIFHUNG, 2000, nullptr);
+    // The message, not GetWindowText: it reads the windows of another process too. Not
+    // given up on the system's "hung" (five seconds without a look at its messages),
+    // which a program reaches while it starts on a loaded machine, its window shown
+    // before it first looks.
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, LPARAM(buffer), SMTO_NORMAL, 20'000, nullptr);
     return buffer;
 }
 
