@@ -298,6 +298,9 @@ struct RefusalCase {
     const char* name;
     // Makes the catalogue refuse writes; the result undoes it.
     std::function<std::function<void()>(AppFolder&)> refuse;
+    // Before the program starts, or once it has read the catalogue (a program that
+    // shares nothing keeps it from being read at all).
+    bool beforeStart;
 };
 
 // An edit the catalogue cannot take: a French message says it was not stored, the
@@ -310,24 +313,28 @@ TEST(TovrinOutside, RefusedEditKeepsTheCatalogueAndThePlayersText) {
              const fs::path file = f.catalogue();
              EXPECT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
              return [file] { SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL); };
-         }},
+         },
+         true},
         {"locked by another program",
          [](AppFolder& f) -> std::function<void()> {
              auto lock = std::make_shared<Lock>(f.catalogue());
              EXPECT_TRUE(lock->held());
              return [lock] { lock->release(); };
-         }},
+         },
+         false},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
         AppFolder folder;
         folder.write(kThreeGames);
+        std::function<void()> undo;
+        if (c.beforeStart) undo = c.refuse(folder);
         Program program(folder.exe());
         HWND form = mainWindow(program);
         ASSERT_NE(form, nullptr);
         ASSERT_EQ(rowsOf(listOf(form)), kThreeRows);
         ASSERT_TRUE(openEditPanel(program, form, 1));
-        const std::function<void()> undo = c.refuse(folder);
+        if (!c.beforeStart) undo = c.refuse(folder);
         typeName(nameBox(form), "Vagrant Story (PAL)");
         ASSERT_TRUE(pressPanelOk(form));
 
