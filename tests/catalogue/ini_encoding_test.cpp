@@ -159,7 +159,7 @@ std::string readWide(const std::string& file, const Entry& entry) {
 std::string readAnsi(const std::string& file, const Entry& entry) {
     char buffer[1024] = {};
     GetPrivateProfileStringA(entry.section.c_str(), entry.key.c_str(), "<none>", buffer, 1024,
-                             text::narrow(text::widen(file)).c_str());
+                             file.c_str());
     return std::string(buffer);
 }
 #endif
@@ -191,7 +191,9 @@ TEST_P(IniEncoding, KeepsOneEncodingAndEveryOtherLine) {
                 entry.value == c.write.entry.value && !c.write.fitsAnsi
                     ? std::nullopt
                     : std::optional(windows1252(entry.value));
-            if (ansi) EXPECT_EQ(readAnsi(file, entry), *ansi) << entry.key;
+            if (ansi) {
+                EXPECT_EQ(readAnsi(file, entry), *ansi) << entry.key;
+            }
         }
     }
 #endif
