@@ -126,25 +126,39 @@ private slots:
         QProcess::execute("wineserver", {"-w"});
     }
 
-    // The image reaches the Windows emulator by a name Wine can open, whatever the
-    // catalogue holds.
+    // The image reaches the Windows emulator, an ANSI program as the stand-in is, by a name
+    // it can open, whatever the catalogue holds. Wine gives this bare locale code page 1252:
+    // its accents pass as they are, other alphabets by Wine's short names.
     void plainLaunch_data() {
         QTest::addColumn<QString>("file");      // made under the application folder
         QTest::addColumn<bool>("windowsPath");  // the catalogue names it as Windows does
-        QTest::newRow("blank and quote") << "CD/Final \"Fantasy\" VII.bin" << false;
-        QTest::newRow("accent and blank") << "CD/Élan vital.iso" << false;
-        QTest::newRow("catalogue written on Windows") << "CD/ape escape.bin" << true;
+        // What the emulator is handed below the application folder, as Wine's `dir /x` shows
+        // it; empty when it is the Windows name itself.
+        QTest::addColumn<QString>("handed");
+        QTest::newRow("blank and quote") << "CD/Final \"Fantasy\" VII.bin" << false << "";
+        QTest::newRow("accent and blank") << "CD/Élan vital.iso" << false << "";
+        QTest::newRow("catalogue written on Windows") << "CD/ape escape.bin" << true << "";
+        QTest::newRow("Japanese") << "CD/ファイナルファンタジー.bin" << false << "CD\\____~UMU.BIN";
+        QTest::newRow("Japanese folder, Cyrillic capitals")
+            << "CD/ゲーム/Тетрис.bin" << false << "CD\\___~~NWP\\____~QGH.BIN";
+        QTest::newRow("Japanese, catalogue written on Windows")
+            << "CD/ファイナル.bin" << true << "CD\\____~QH1.BIN";
     }
 
     void plainLaunch() {
         QFETCH(QString, file);
         QFETCH(bool, windowsPath);
+        QFETCH(QString, handed);
         WineApp w;
         const std::string image = w.app + "/" + file.toStdString();
-        testing::writeFile(image, "CD001");
+        fs::create_directories(fs::path(image).parent_path());
+        testing::writeFile(image, "CD001 " + file.toStdString());
         const std::string prefix = platform::wine::prefix();
-        const std::string expected = platform::wine::windowsPath(image, prefix);
-        w.catalogue(windowsPath ? expected : image);
+        const std::string windowsName = platform::wine::windowsPath(image, prefix);
+        const std::string expected = handed.isEmpty() ? windowsName
+                                                      : platform::wine::windowsPath(w.app, prefix) +
+                                                            "\\" + handed.toStdString();
+        w.catalogue(windowsPath ? windowsName : image);
 
         Form1& form = w.h.start();
         form.List1.setListIndex(0);
@@ -162,6 +176,7 @@ private slots:
         QVERIFY2(seen.starts_with("arg:-nogui\narg:-loadiso\narg:" + expected + "\n"),
                  seen.c_str());
         QVERIFY2(has(seen, "image:found"), seen.c_str());
+        QVERIFY2(has(seen, "content:CD001 " + file.toStdString()), seen.c_str());
         QVERIFY(w.h.dialogs.messages.empty());
     }
 
