@@ -235,6 +235,39 @@ private slots:
         QCOMPARE(w.h.dialogs.messages.size(), size_t(1));
     }
 
+    // With the game's own settings too, an image outside Wine's code page reaches the
+    // emulator by its short name, after the profile.
+    void ownSettingsHandTheShortName() {
+        WineApp w;
+        const std::string image = w.app + "/CD/ファイナルファンタジー.bin";
+        testing::writeFile(image, "CD001 FF");
+        w.catalogue(image,
+                    "[config_jeux]\npluginjeux1=gpuPeteOpenGL2.dll\nconfigjeux1=jeux1.reg\n");
+        fs::create_directories(w.app + "/config-jeux");
+        testing::writeFile(w.app + "/config-jeux/jeux1.reg",
+                           platform::regtext::encodeUtf16Le(
+                               "Windows Registry Editor Version 5.00\r\n\r\n[" +
+                               std::string(kOpenGL2Key) + "]\r\n\"ResX\"=dword:00000280\r\n\r\n"));
+        const std::string expected =
+            platform::wine::windowsPath(w.app, platform::wine::prefix()) + "\\CD\\____~UMU.BIN";
+
+        Form1& form = w.h.start();
+        form.List1.setListIndex(0);
+        form.Check1.setValue(true);
+        w.h.log.clear();
+        QTest::mouseClick(form.Command2.widget(), Qt::LeftButton);
+
+        QCOMPARE(w.h.log.size(), size_t(2));
+        QVERIFY2(q(w.h.log[1]).endsWith("[-loadiso] [" + q(expected) + "]"), w.h.log[1].c_str());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(q(w.log())), kWineMs);
+        const std::string seen = testing::readFile(w.log());
+        for (const std::string& line :
+             {"arg:" + expected, std::string("image:found"), std::string("content:CD001 FF"),
+              std::string("VideoPlugin:gpuPeteOpenGL2.dll"), std::string("value:ResX=640")})
+            QVERIFY2(has(seen, line), seen.c_str());
+        QVERIFY(w.h.dialogs.messages.empty());
+    }
+
     // A profile that cannot be applied keeps the game from starting with other settings.
     void missingProfileStartsNothing() {
         WineApp w;
