@@ -9,6 +9,7 @@
 #include "platform/files/short_path.h"
 #include "platform/files/utf8_path.h"
 #include "platform/processes/process_runner.h"
+#include "platform/text/ansi_code_page.h"
 
 namespace tovrin::emulator {
 
@@ -37,12 +38,12 @@ WindowsLauncher::WindowsLauncher(LaunchContext context, std::string emulator,
 
 std::optional<std::string> WindowsLauncher::imageForEmulator(const std::string& image,
                                                              std::string* problem) {
-    if (platform::fitsAnsiCodePage(image)) return image;
+    if (text::utf8ToAnsi(image)) return image;
     const std::optional<std::string> shortPath = shortPath_(image);
     // An image that is not there: the emulator says so, as for any other missing image.
     if (!shortPath) return image;
     // A volume without short names gives the long path back, which does not fit either.
-    if (platform::fitsAnsiCodePage(*shortPath)) return shortPath;
+    if (text::utf8ToAnsi(*shortPath)) return shortPath;
     *problem = texts::noImageName(image);
     return std::nullopt;
 }

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 // An ANSI program (one built for the A functions, as the emulator is) receives its command
 // line in the system's ANSI code page. A path that the code page cannot hold reaches it by
@@ -10,10 +9,6 @@
 namespace tovrin::platform {
 
 #ifdef _WIN32
-// Whether `utf8` passes whole through the ANSI code page (GetACP): every character has a
-// code of its own there, neither a look-alike ("best fit") nor the '?' of a missing one.
-bool fitsAnsiCodePage(std::string_view utf8);
-
 // GetShortPathNameW: the path with each part by its short name where the volume keeps one.
 // A volume without short names gives the path back as it is. Nothing when the file cannot
 // be found.

@@ -6,21 +6,6 @@
 
 namespace tovrin::platform {
 
-bool fitsAnsiCodePage(std::string_view utf8) {
-    const std::wstring wide = text::widen(utf8);
-    if (wide.empty()) return true;
-    const UINT codePage = GetACP();
-    // Windows set to UTF-8 for its ANSI programs holds every character; the flags below are
-    // refused for it.
-    if (codePage == CP_UTF8) return text::narrow(wide) == utf8;
-    BOOL usedDefault = FALSE;
-    const int size =
-        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(),
-                            static_cast<int>(wide.size()), nullptr, 0, nullptr, &usedDefault);
-    // A malformed text came back from widen() with U+FFFD, which no ANSI code page holds.
-    return size > 0 && !usedDefault && text::narrow(wide) == utf8;
-}
-
 std::optional<std::string> shortPathName(const std::string& path) {
     const std::wstring wide = text::widen(path);
     DWORD size = GetShortPathNameW(wide.c_str(), nullptr, 0);
