@@ -233,6 +233,14 @@ IniDocument IniDocument::parse(std::string&& bytes) {
     return document;
 }
 
+template <class Document, class Visit>
+void IniDocument::forEachLine(Document& document, Visit visit) {
+    for (std::size_t i = 0; i < document.sections_.size(); ++i) {
+        if (i > 0) visit(document.sections_[i].header);
+        for (auto& line : document.sections_[i].body) visit(line);
+    }
+}
+
 std::string_view IniDocument::textOf(const Line& line) const {
     return std::string_view(text_).substr(line.offset, line.length);
 }
@@ -257,15 +265,11 @@ void IniDocument::replaceText(Line& line, std::string text) {
 void IniDocument::compactText() {
     std::string compact;
     compact.reserve(text_.size() - unusedBytes_);
-    const auto move = [&](Line& line) {
+    forEachLine(*this, [&](Line& line) {
         const std::string_view text = textOf(line);
         line.offset = static_cast<std::uint32_t>(compact.size());
         compact += text;
-    };
-    for (std::size_t i = 0; i < sections_.size(); ++i) {
-        if (i > 0) move(sections_[i].header);
-        for (Line& line : sections_[i].body) move(line);
-    }
+    });
     text_ = std::move(compact);
     unusedBytes_ = 0;
 }
@@ -440,16 +444,12 @@ IniDocument::Encoding IniDocument::encoding() const {
     if (encoding_) return *encoding_;
     bool ascii = true;
     bool utf8 = true;
-    const auto look = [&](const Line& line) {
+    forEachLine(*this, [&](const Line& line) {
         const std::string_view text = textOf(line);
-        if (isAscii(text)) return;
+        if (!utf8 || isAscii(text)) return;
         ascii = false;
-        utf8 = utf8 && text::isValidUtf8(text);
-    };
-    for (std::size_t i = 0; i < sections_.size() && utf8; ++i) {
-        if (i > 0) look(sections_[i].header);
-        for (const Line& line : sections_[i].body) look(line);
-    }
+        utf8 = text::isValidUtf8(text);
+    });
     encoding_ = ascii ? Encoding::kAscii : utf8 ? Encoding::kUtf8 : Encoding::kAnsi;
     return *encoding_;
 }
@@ -514,7 +514,7 @@ std::string IniDocument::encoded(std::string_view text) const {
 void IniDocument::convertToUnicode() {
     std::string converted;
     converted.reserve(text_.size() - unusedBytes_);
-    const auto move = [&](Line& line) {
+    forEachLine(*this, [&](Line& line) {
         const std::string text = decodedText(textOf(line));
         if (converted.size() + text.size() > kMaxTextBytes) {
             throw std::length_error("catalogue too large");
@@ -522,11 +522,7 @@ void IniDocument::convertToUnicode() {
         line.offset = static_cast<std::uint32_t>(converted.size());
         line.length = static_cast<std::uint32_t>(text.size());
         converted += text;
-    };
-    for (std::size_t i = 0; i < sections_.size(); ++i) {
-        if (i > 0) move(sections_[i].header);
-        for (Line& line : sections_[i].body) move(line);
-    }
+    });
     text_ = std::move(converted);
     unusedBytes_ = 0;
     encoding_ = Encoding::kUtf16Le;
@@ -542,14 +538,10 @@ std::string IniDocument::serialize() const {
     std::string bytes;
     bytes.reserve(size);
     if (withMark) bytes += kByteOrderMark;
-    const auto add = [&](const Line& line) {
+    forEachLine(*this, [&](const Line& line) {
         bytes += textOf(line);
         bytes += endBytes(line.end);
-    };
-    for (std::size_t i = 0; i < sections_.size(); ++i) {
-        if (i > 0) add(sections_[i].header);
-        for (const Line& line : sections_[i].body) add(line);
-    }
+    });
     if (encoding_ == Encoding::kUtf16Le) {
         return std::string(kUtf16ByteOrderMark) + text::toUtf16Le(bytes);
     }

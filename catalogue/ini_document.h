@@ -113,6 +113,9 @@ private:
     };
 
     std::string_view textOf(const Line& line) const;
+    // Every line, in the file's order.
+    template <class Document, class Visit>
+    static void forEachLine(Document& document, Visit visit);
     Line addText(std::string_view text, LineEnd end);
     void replaceText(Line& line, std::string text);
     void indexSections();
