@@ -44,8 +44,9 @@ std::string configuredHead() {
     return "[config]\nconfig=1\n[exe] \nexe=/opt/epsxe/epsxe\n[isos]\ndir=/media/isos\n";
 }
 
-// A catalogue as the wizard and the video window leave it.
-std::string catalogueOf(int games) {
+// A catalogue as the wizard and the video window leave it; its names in UTF-8, or in
+// the ANSI code page as Windows writes them.
+std::string catalogueOf(int games, const std::string& nameWord = "Jeu numéro") {
     std::string text = configuredHead();
     text += "[nombre_de_jeux]\nnbr=" + std::to_string(games) +
             "\nsys=" + std::to_string(games + 1) + "\n";
@@ -57,7 +58,7 @@ std::string catalogueOf(int games) {
         return layout::jeuxKey(n) + "=/media/isos/Game " + std::to_string(n) + ".bin";
     });
     section(layout::kSectionNom,
-            [](int n) { return layout::nomKey(n) + "=Jeu numéro " + std::to_string(n); });
+            [&](int n) { return layout::nomKey(n) + "=" + nameWord + " " + std::to_string(n); });
     section(layout::kSectionImage, [](int n) {
         return layout::imageKey(n) + "=/media/shots/" + std::to_string(n) + ".jpg";
     });
@@ -140,6 +141,42 @@ void BM_DetectionBurst(benchmark::State& state) {
     perItem(state, images, "seconds_per_image");
 }
 BENCHMARK(BM_DetectionBurst)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The edit panel's "OK" on one game of a large catalogue: the value goes in in the file's
+// own encoding; one that the ANSI code page cannot hold turns the whole file into UTF-16.
+void BM_EditOneName(benchmark::State& state) {
+    struct Case {
+        const char* label;
+        const char* nameWord;
+        const char* value;
+    };
+    const Case cases[] = {{"ansi file, ansi name", "Jeu num\xE9ro", "For\xC3\xAAt"},
+                          {"ansi file, name outside it: to UTF-16", "Jeu num\xE9ro",
+                           "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\x8A\xE3\x83\xAB"},
+                          {"utf-8 file, any name", "Jeu numéro",
+                           "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\x8A\xE3\x83\xAB"}};
+    const Case& c = cases[state.range(0)];
+    state.SetLabel(c.label);
+    const int games = 32'767;
+    const ScratchFolder folder;
+    const std::string file = folder.catalogue();
+    const std::string other = folder.catalogue() + ".other";
+    writeFile(other, catalogueOf(games, c.nameWord));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(other, file, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::last_write_time(
+            file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        // Start-up has read the catalogue already.
+        ReadIni(layout::kSectionCount, layout::kKeyNbr, file, "");
+        state.ResumeTiming();
+        if (!WriteIni(layout::kSectionNom, layout::nomKey(games / 2), c.value, file)) {
+            state.SkipWithError("write failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_EditOneName)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

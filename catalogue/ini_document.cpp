@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/text/ansi_code_page.h"
 #include "platform/text/text_encoding.h"
 
 namespace tovrin::ini {
@@ -37,8 +38,30 @@ Classified classify(std::string_view text) {
             text::trimBlanks(text.substr(equals + 1)), equals};
 }
 
+bool isAscii(std::string_view name) {
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+// UTF-8 passes unchanged; anything else was written in the ANSI code page. Reading each
+// value so, rather than the whole file in one encoding, keeps a catalogue readable that
+// an earlier version left holding both.
+std::string decodedText(std::string_view bytes) {
+    if (isAscii(bytes) || text::isValidUtf8(bytes)) return std::string(bytes);
+    return text::ansiToUtf8(bytes);
+}
+
+// ANSI bytes that would be taken for UTF-8 when read back ("Ã©" is C3 A9, which reads
+// "é") cannot be stored as ANSI.
+bool fitsAnsi(std::string_view utf8) {
+    const std::optional<std::string> bytes = text::utf8ToAnsi(utf8);
+    return bytes && !text::isValidUtf8(*bytes);
+}
+
 std::string foldedName(std::string_view name) {
-    std::string folded = text::toUtf8(text::trimBlanks(name));
+    std::string folded = decodedText(text::trimBlanks(name));
     text::asciiLowerInPlace(folded);
     return folded;
 }
@@ -80,13 +103,6 @@ std::size_t lineBreakAt(std::string_view text, std::size_t from) {
     const auto* cr = static_cast<const char*>(std::memchr(begin + from, '\r', end - from));
     if (cr) return static_cast<std::size_t>(cr - begin);
     return lf ? end : std::string_view::npos;
-}
-
-bool isAscii(std::string_view name) {
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
 }
 
 char asciiLower(char c) {
@@ -217,6 +233,14 @@ IniDocument IniDocument::parse(std::string&& bytes) {
     return document;
 }
 
+template <class Document, class Visit>
+void IniDocument::forEachLine(Document& document, Visit visit) {
+    for (std::size_t i = 0; i < document.sections_.size(); ++i) {
+        if (i > 0) visit(document.sections_[i].header);
+        for (auto& line : document.sections_[i].body) visit(line);
+    }
+}
+
 std::string_view IniDocument::textOf(const Line& line) const {
     return std::string_view(text_).substr(line.offset, line.length);
 }
@@ -241,15 +265,11 @@ void IniDocument::replaceText(Line& line, std::string text) {
 void IniDocument::compactText() {
     std::string compact;
     compact.reserve(text_.size() - unusedBytes_);
-    const auto move = [&](Line& line) {
+    forEachLine(*this, [&](Line& line) {
         const std::string_view text = textOf(line);
         line.offset = static_cast<std::uint32_t>(compact.size());
         compact += text;
-    };
-    for (std::size_t i = 0; i < sections_.size(); ++i) {
-        if (i > 0) move(sections_[i].header);
-        for (Line& line : sections_[i].body) move(line);
-    }
+    });
     text_ = std::move(compact);
     unusedBytes_ = 0;
 }
@@ -300,7 +320,7 @@ std::optional<std::string> IniDocument::value(std::string_view section,
     const Section& target = sections_[found->second];
     const auto line = findKey(target, key);
     if (!line) return std::nullopt;
-    return text::toUtf8(unquoted(classify(textOf(target.body[*line])).value));
+    return decodedText(unquoted(classify(textOf(target.body[*line])).value));
 }
 
 void IniDocument::values(std::string_view section, int first, int last,
@@ -315,7 +335,7 @@ void IniDocument::values(std::string_view section, int first, int last,
         const Section& target = sections_[found->second];
         const auto line = findKey(target, keyOf(n));
         if (line) {
-            take(text::toUtf8(unquoted(classify(textOf(target.body[*line])).value)));
+            take(decodedText(unquoted(classify(textOf(target.body[*line])).value)));
         } else {
             take(std::nullopt);
         }
@@ -324,9 +344,39 @@ void IniDocument::values(std::string_view section, int first, int last,
 
 bool IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value) {
     const auto found = sectionIndex_.find(foldedName(section));
+    if (found != sectionIndex_.end()) {
+        const Section& target = sections_[found->second];
+        if (const auto existing = findKey(target, key)) {
+            const std::string_view text = textOf(target.body[*existing]);
+            if (holdsAlready(text.substr(classify(text).equalsAt + 1), value)) return false;
+        }
+    }
+    const std::optional<Encoding> needed = encodingFor({section, key, value});
+    if (!needed) return false;
+    takeEncoding(*needed);
+    storeValue(encoded(section), encoded(key), encoded(value));
+    return true;
+}
+
+bool IniDocument::holdsAlready(std::string_view stored, std::string_view value) const {
+    // A value that an earlier version wrote in UTF-8 into a file in the ANSI code page
+    // reads the same, but is written again in the file's own encoding.
+    if (!isAscii(stored) && text::isValidUtf8(stored) && encoding() == Encoding::kAnsi) {
+        return false;
+    }
+    if (stored == value) return true;
+    // Blanks around it and quotes are no part of a value: the line stays as the file
+    // has it when what it reads back is what is written now.
+    return decodedText(unquoted(text::trimBlanks(stored))) ==
+           decodedText(unquoted(text::trimBlanks(value)));
+}
+
+void IniDocument::storeValue(std::string_view section, std::string_view key,
+                             std::string_view value) {
+    const auto found = sectionIndex_.find(foldedName(section));
     if (found == sectionIndex_.end()) {
         appendSection(section, key, value);
-        return true;
+        return;
     }
     Section& target = sections_[found->second];
     if (const auto existing = findKey(target, key)) {
@@ -334,11 +384,10 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
         const std::string_view text = textOf(line);
         // The key keeps the spelling the file gave it.
         const std::size_t prefix = classify(text).equalsAt + 1;
-        if (text.substr(prefix) == value) return false;
         std::string replaced(text.substr(0, prefix));
         replaced += value;
         replaceText(line, std::move(replaced));
-        return true;
+        return;
     }
     std::string text(text::trimBlanks(key));
     text += '=';
@@ -362,7 +411,6 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
     target.keyLinesEnd = at + 1;
     const std::string_view name = text::trimBlanks(key);
     target.keys.add(foldedHash(name), at, [](std::uint32_t) { return false; });
-    return true;
 }
 
 bool IniDocument::removeSection(std::string_view section) {
@@ -388,8 +436,98 @@ bool IniDocument::removeSection(std::string_view section) {
     return true;
 }
 
-bool IniDocument::canHold(std::string_view text) const {
-    return encoding_ != Encoding::kUtf16Le || text::isValidUtf8(text);
+bool IniDocument::canHold(std::initializer_list<std::string_view> texts) const {
+    return encodingFor(texts).has_value();
+}
+
+IniDocument::Encoding IniDocument::encoding() const {
+    if (encoding_) return *encoding_;
+    bool ascii = true;
+    bool utf8 = true;
+    forEachLine(*this, [&](const Line& line) {
+        const std::string_view text = textOf(line);
+        if (!utf8 || isAscii(text)) return;
+        ascii = false;
+        utf8 = text::isValidUtf8(text);
+    });
+    encoding_ = ascii ? Encoding::kAscii : utf8 ? Encoding::kUtf8 : Encoding::kAnsi;
+    return *encoding_;
+}
+
+std::optional<IniDocument::Encoding> IniDocument::encodingFor(
+    std::initializer_list<std::string_view> texts) const {
+    bool allAscii = true;
+    bool allText = true;
+    bool allAnsi = true;
+    for (const std::string_view text : texts) {
+        if (isAscii(text)) continue;
+        allAscii = false;
+        if (!text::isValidUtf8(text)) {
+            allText = false;
+        } else if (!fitsAnsi(text)) {
+            allAnsi = false;
+        }
+    }
+    if (allAscii) return encoding();
+    switch (encoding()) {
+        case Encoding::kUtf8:
+        case Encoding::kUtf8WithMark:
+        case Encoding::kUtf16Le:
+            if (!allText) return std::nullopt;
+            return encoding();
+        case Encoding::kAnsi:
+            // Bytes that are no text go in as they are: only this encoding holds them.
+            if (allAnsi) return Encoding::kAnsi;
+            if (!allText) return std::nullopt;
+            // Windows' own profile functions read UTF-16 with its mark, and so does
+            // every editor: the one encoding a catalogue from Windows can grow into.
+            return Encoding::kUtf16Le;
+        case Encoding::kAscii:
+            if (!allText) return allAnsi ? std::optional(Encoding::kAnsi) : std::nullopt;
+#ifdef _WIN32
+            // What Windows' "A" functions, and so its older programs, read back.
+            return allAnsi ? Encoding::kAnsi : Encoding::kUtf16Le;
+#else
+            // What this system's editors and programs read.
+            return Encoding::kUtf8;
+#endif
+    }
+    return std::nullopt;
+}
+
+void IniDocument::takeEncoding(Encoding encoding) {
+    if (encoding == this->encoding()) return;
+    if (encoding == Encoding::kUtf16Le) {
+        convertToUnicode();
+    } else {
+        encoding_ = encoding;
+    }
+}
+
+std::string IniDocument::encoded(std::string_view text) const {
+    if (encoding() == Encoding::kAnsi && !isAscii(text)) {
+        if (std::optional<std::string> bytes = text::utf8ToAnsi(text)) return std::move(*bytes);
+    }
+    return std::string(text);
+}
+
+void IniDocument::convertToUnicode() {
+    std::string converted;
+    converted.reserve(text_.size() - unusedBytes_);
+    forEachLine(*this, [&](Line& line) {
+        const std::string text = decodedText(textOf(line));
+        if (converted.size() + text.size() > kMaxTextBytes) {
+            throw std::length_error("catalogue too large");
+        }
+        line.offset = static_cast<std::uint32_t>(converted.size());
+        line.length = static_cast<std::uint32_t>(text.size());
+        converted += text;
+    });
+    text_ = std::move(converted);
+    unusedBytes_ = 0;
+    encoding_ = Encoding::kUtf16Le;
+    // Names were folded from their bytes; they are looked up again from their text.
+    indexSections();
 }
 
 std::string IniDocument::serialize() const {
@@ -400,14 +538,10 @@ std::string IniDocument::serialize() const {
     std::string bytes;
     bytes.reserve(size);
     if (withMark) bytes += kByteOrderMark;
-    const auto add = [&](const Line& line) {
+    forEachLine(*this, [&](const Line& line) {
         bytes += textOf(line);
         bytes += endBytes(line.end);
-    };
-    for (std::size_t i = 0; i < sections_.size(); ++i) {
-        if (i > 0) add(sections_[i].header);
-        for (const Line& line : sections_[i].body) add(line);
-    }
+    });
     if (encoding_ == Encoding::kUtf16Le) {
         return std::string(kUtf16ByteOrderMark) + text::toUtf16Le(bytes);
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,9 +50,18 @@ public:
     // A file that could not be decoded whole (UTF-16 cut short or holding a
     // lone surrogate) must not be stored again: the bytes would change.
     bool rewritable() const { return rewritable_; }
-    // Whether a name or value written into this document reads back as
-    // given: a UTF-16 file holds only text, not arbitrary bytes.
-    bool canHold(std::string_view text) const;
+    // Whether names and a value can be written together into this document and read
+    // back as given. Text always can: what the file's encoding cannot hold turns the
+    // whole document into UTF-16. Bytes that are no UTF-8 (a Linux file name) fit only
+    // a file in the ANSI code page, or one that has no encoding of its own yet, and
+    // then only beside text that the code page holds.
+    bool canHold(std::initializer_list<std::string_view> texts) const;
+
+    // The encoding the whole file keeps. A file without a byte-order mark is looked
+    // at only when a write needs to know: UTF-8 when all of it is, the ANSI code page
+    // when it is not; a file of ASCII only (a new one) has no encoding of its own yet.
+    enum class Encoding : std::uint8_t { kAscii, kAnsi, kUtf8, kUtf8WithMark, kUtf16Le };
+    Encoding encoding() const;
 
     // A name or value that would change the shape of the file (a line break, a
     // ']' closing a header early, a key read back as a comment) is refused
@@ -103,6 +113,9 @@ private:
     };
 
     std::string_view textOf(const Line& line) const;
+    // Every line, in the file's order.
+    template <class Document, class Visit>
+    static void forEachLine(Document& document, Visit visit);
     Line addText(std::string_view text, LineEnd end);
     void replaceText(Line& line, std::string text);
     void indexSections();
@@ -112,6 +125,18 @@ private:
                                            std::optional<std::string_view> wanted = {}) const;
     std::optional<std::uint32_t> findKey(const Section& section, std::string_view key) const;
     void appendSection(std::string_view section, std::string_view key, std::string_view value);
+    // The encoding the file must have to hold all of `texts`: its own when it can,
+    // else the one it must take; nothing when none can.
+    std::optional<Encoding> encodingFor(std::initializer_list<std::string_view> texts) const;
+    // Gives the file the encoding a write needs, converting what it holds.
+    void takeEncoding(Encoding encoding);
+    // A name or value as the bytes it takes in the file.
+    std::string encoded(std::string_view text) const;
+    // Whether an existing value, read back, already is `value`, in the file's encoding.
+    bool holdsAlready(std::string_view stored, std::string_view value) const;
+    void storeValue(std::string_view section, std::string_view key, std::string_view value);
+    // Every line as text, stored from now on as UTF-16.
+    void convertToUnicode();
     void compactText();
     static std::string_view endBytes(LineEnd end);
 
@@ -121,8 +146,8 @@ private:
     std::vector<Section> sections_;
     // The first section of each folded name, by its place in sections_.
     std::unordered_map<std::string, std::size_t> sectionIndex_;
-    enum class Encoding : std::uint8_t { kBytes, kUtf8WithMark, kUtf16Le };
-    Encoding encoding_ = Encoding::kBytes;
+    // Without a byte-order mark, unknown until first asked for.
+    mutable std::optional<Encoding> encoding_;
     bool rewritable_ = true;
     // A file's own line ends once it has a line; until then the system's.
 #ifdef _WIN32

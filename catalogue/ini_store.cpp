@@ -179,18 +179,19 @@ bool IniStore::store(const std::string& file, const Operation* operation) {
         if (!holds(entry.document, *operation)) return false;
         entry.differsFromDisk |= apply(entry.document, *operation);
     }
-    if (!entry.differsFromDisk) {
-        entry.pending.clear();
-        return true;
-    }
-    // Nor over one we could only partly decode. The file may also have become
-    // UTF-16 under the burst's writes since they were accepted.
-    if (!entry.document.rewritable() ||
-        !std::ranges::all_of(entry.pending, [&entry](const Operation& pending) {
+    // The file may have become UTF-16 under the burst's writes since they were
+    // accepted: a value that is no text could not be written into it.
+    if (!std::ranges::all_of(entry.pending, [&entry](const Operation& pending) {
             return holds(entry.document, pending);
         })) {
         return false;
     }
+    if (!entry.differsFromDisk) {
+        entry.pending.clear();
+        return true;
+    }
+    // Nor over one we could only partly decode.
+    if (!entry.document.rewritable()) return false;
     if (!lock || !lock->ok()) return false;
     const std::int64_t startNs = clockNs();
     const platform::fileio::WriteResult written =
@@ -249,8 +250,7 @@ void IniStore::forgetIdleEntries(const std::string& keep) {
 }
 
 bool IniStore::holds(const IniDocument& document, const Operation& operation) {
-    return document.canHold(operation.section) && document.canHold(operation.key) &&
-           document.canHold(operation.value);
+    return document.canHold({operation.section, operation.key, operation.value});
 }
 
 bool IniStore::apply(IniDocument& document, const Operation& operation) {

@@ -117,9 +117,15 @@ std::string LauncherBase::pluginNotOpened(const GpuPlugin& plugin,
 LocalLauncher::LocalLauncher(LaunchContext context, std::string emulator)
     : LauncherBase(std::move(context)), emulator_(std::move(emulator)) {}
 
+std::optional<std::string> LocalLauncher::imageForEmulator(const std::string& image, std::string*) {
+    return image;
+}
+
 LaunchResult LocalLauncher::launch(int game) {
-    const Command command = emulatorCommand(emulator_, image(game));
     std::string error;
+    const std::optional<std::string> path = imageForEmulator(image(game), &error);
+    if (!path) return {LaunchResult::Outcome::NotApplied, std::move(error)};
+    const Command command = emulatorCommand(emulator_, *path);
     if (start(command, &error)) return {};
     return {LaunchResult::Outcome::EmulatorNotStarted,
             "Impossible de lancer l'émulateur « " + command.program + " » :\n" + error};
@@ -132,11 +138,14 @@ LaunchResult LocalLauncher::launchWithOwnSettings(int game) {
         const std::string plugin = pluginName(game);
         if (plugin.empty()) return {LaunchResult::Outcome::NoOwnSettings, {}};
         std::string error;
+        // An image the emulator cannot be handed stops the launch before anything changes.
+        const std::optional<std::string> path = imageForEmulator(image(game), &error);
+        if (!path) return {LaunchResult::Outcome::NotApplied, std::move(error)};
         if (!context_.registry.RegWrite(kVideoPluginValue, plugin, "REG_SZ", &error))
             return launch(game);
         if (auto problem = importProfile(profileName(game)))
             return {LaunchResult::Outcome::NotApplied, std::move(*problem)};
-        if (start(emulatorCommand(emulator_, image(game)), &error)) return {};
+        if (start(emulatorCommand(emulator_, *path), &error)) return {};
     } catch (const std::exception&) {
     }
     return launch(game);
@@ -187,7 +196,8 @@ void killProcess(platform::ProcessKiller& killer, const std::string& name) {
 
 std::optional<std::string> openTips(platform::ProcessStarter& starter) {
     const auto command = helpCommand();
-    const auto result = starter.start(command.program, command.args, platform::WindowStyle::Minimized);
+    const auto result =
+        starter.start(command.program, command.args, platform::WindowStyle::Minimized);
     if (result.started) return std::nullopt;
     return result.error;
 }

@@ -39,8 +39,9 @@ struct LaunchResult {
         Started,
         // The game has no plugin of its own recorded: nothing was started.
         NoOwnSettings,
-        // The game must not start as asked (its settings could not be applied, or the
-        // emulator cannot run here at all): nothing was started, `message` says why.
+        // The game must not start as asked (its settings could not be applied, its image
+        // cannot be handed to the emulator, or the emulator cannot run here at all):
+        // nothing was started, `message` says why.
         NotApplied,
         // The emulator itself could not be started: `message` says why.
         EmulatorNotStarted,

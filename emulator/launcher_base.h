@@ -65,6 +65,11 @@ protected:
     // when it is not.
     virtual std::optional<std::string> importProfile(const std::string& profileFileName) = 0;
 
+    // The image's path as the emulator is handed it; nothing, with what to tell the user in
+    // *problem, when it cannot be handed over. The path itself unless said otherwise.
+    virtual std::optional<std::string> imageForEmulator(const std::string& image,
+                                                        std::string* problem);
+
 private:
     std::string emulator_;
 };

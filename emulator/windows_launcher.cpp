@@ -6,8 +6,10 @@
 #include "emulator/commands.h"
 #include "emulator/launch_texts.h"
 #include "emulator/plugin_table.h"
+#include "platform/files/short_path.h"
 #include "platform/files/utf8_path.h"
 #include "platform/processes/process_runner.h"
+#include "platform/text/ansi_code_page.h"
 
 namespace tovrin::emulator {
 
@@ -28,7 +30,23 @@ std::string profileNotApplied(const std::string& profile, const std::string& rea
 }  // namespace
 
 WindowsLauncher::WindowsLauncher(LaunchContext context, std::string emulator)
-    : LocalLauncher(std::move(context), std::move(emulator)) {}
+    : WindowsLauncher(std::move(context), std::move(emulator), platform::shortPathName) {}
+
+WindowsLauncher::WindowsLauncher(LaunchContext context, std::string emulator,
+                                 ShortPathLookup shortPath)
+    : LocalLauncher(std::move(context), std::move(emulator)), shortPath_(std::move(shortPath)) {}
+
+std::optional<std::string> WindowsLauncher::imageForEmulator(const std::string& image,
+                                                             std::string* problem) {
+    if (text::utf8ToAnsi(image)) return image;
+    const std::optional<std::string> shortPath = shortPath_(image);
+    // An image that is not there: the emulator says so, as for any other missing image.
+    if (!shortPath) return image;
+    // A volume without short names gives the long path back, which does not fit either.
+    if (text::utf8ToAnsi(*shortPath)) return shortPath;
+    *problem = texts::noImageName(image);
+    return std::nullopt;
+}
 
 std::optional<std::string> WindowsLauncher::importProfile(const std::string& profileFileName) {
     const std::string profile = profilePath(context_.appFolder, profileFileName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "emulator/launcher_base.h"
@@ -13,14 +15,24 @@ namespace tovrin::emulator {
 // administrator's consent at each start on current Windows.
 class WindowsLauncher final : public LocalLauncher {
 public:
+    // A path's short name as the file system gives it (platform::shortPathName); nothing
+    // when the file cannot be found.
+    using ShortPathLookup = std::function<std::optional<std::string>(const std::string& path)>;
+
     WindowsLauncher(LaunchContext context, std::string emulator);
+    WindowsLauncher(LaunchContext context, std::string emulator, ShortPathLookup shortPath);
 
 private:
+    // The emulator is an ANSI program: an image whose path the ANSI code page cannot hold
+    // is handed over by its short name.
+    std::optional<std::string> imageForEmulator(const std::string& image,
+                                                std::string* problem) override;
     std::optional<std::string> exportKey(const GpuPlugin& plugin, const std::string& profile,
                                          platform::RunResult* run) override;
     std::optional<std::string> importProfile(const std::string& profileFileName) override;
 
     platform::WindowsRegistry profiles_;
+    ShortPathLookup shortPath_;
 };
 
 }  // namespace tovrin::emulator

@@ -1,5 +1,6 @@
 #include "emulator/wine_launcher.h"
 
+#include "emulator/launch_texts.h"
 #include "emulator/plugin_table.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/processes/process_runner.h"
@@ -27,7 +28,15 @@ WineLauncher::WineLauncher(LaunchContext context, wine::Setup setup)
 LaunchResult WineLauncher::launch(int game) {
     if (!setup_.wine)
         return {LaunchResult::Outcome::NotApplied, wine::wineMissing(setup_, kActionLaunch)};
+    if (auto problem = unnamedImage(game))
+        return {LaunchResult::Outcome::NotApplied, std::move(*problem)};
     return startEmulator(game);
+}
+
+std::optional<std::string> WineLauncher::unnamedImage(int game) const {
+    const std::string path = image(game);
+    if (wine::imageName(setup_, path)) return std::nullopt;
+    return texts::noImageName(path);
 }
 
 LaunchResult WineLauncher::launchWithOwnSettings(int game) {
@@ -35,6 +44,9 @@ LaunchResult WineLauncher::launchWithOwnSettings(int game) {
         return {LaunchResult::Outcome::NotApplied, wine::wineMissing(setup_, kActionLaunch)};
     const std::string plugin = pluginName(game);
     if (plugin.empty()) return {LaunchResult::Outcome::NoOwnSettings, {}};
+    // Before Wine writes anything in its registry.
+    if (auto problem = unnamedImage(game))
+        return {LaunchResult::Outcome::NotApplied, std::move(*problem)};
     const std::string profile = profileName(game);
     bool applied = false;
     std::string problem;

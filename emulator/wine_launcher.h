@@ -22,6 +22,8 @@ private:
     std::optional<std::string> exportKey(const GpuPlugin& plugin, const std::string& profile,
                                          platform::RunResult* run) override;
     LaunchResult startEmulator(int game);
+    // What to tell the user when game n's image has no name the emulator can be handed.
+    std::optional<std::string> unnamedImage(int game) const;
 
     wine::Setup setup_;
 };

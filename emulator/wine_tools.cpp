@@ -157,6 +157,7 @@ std::optional<Setup> forEmulator(const std::string& emulatorPath) {
     setup.emulator = utf8Of(fs::absolute(pathFromUtf8(*local)).lexically_normal());
     setup.wine = pw::findWine();
     setup.locale = pw::utf8LocaleSetting();
+    setup.codePage = pw::ansiCodePage(setup.locale);
     return setup;
 }
 
@@ -167,9 +168,14 @@ std::string wineMissing(const Setup& setup, const std::string& action) {
            pw::kWinePackage + " » (sudo apt install " + pw::kWinePackage + "), puis réessayez.";
 }
 
+std::optional<std::string> imageName(const Setup& setup, const std::string& imagePath) {
+    return pw::ansiWindowsPath(imagePath, setup.prefix, setup.codePage, setup.shortName);
+}
+
 Command emulatorCommand(const Setup& setup, const std::string& imagePath) {
     return wineCommand(setup,
-                       {setup.emulator, "-nogui", "-loadiso", windowsName(setup, imagePath)});
+                       {setup.emulator, "-nogui", "-loadiso",
+                        imageName(setup, imagePath).value_or(windowsName(setup, imagePath))});
 }
 
 Command importCommand(const Setup& setup, const std::vector<std::string>& files) {

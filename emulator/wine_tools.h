@@ -8,6 +8,7 @@
 #include "emulator/commands.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/processes/process_runner.h"
+#include "platform/wine/wine.h"
 
 // The Windows emulator, its 32-bit plugins and its registry, driven through Wine. Applies
 // when the catalogue's emulator is a Windows program; everything else keeps the native way.
@@ -30,6 +31,11 @@ struct Setup {
     // "NAME=VALUE" that Wine is started with, so that it reads file names as UTF-8;
     // nothing when the locale in force already does.
     std::optional<std::string> locale;
+    // The ANSI code page Wine gives the emulator in that locale, which it receives its
+    // arguments in.
+    unsigned codePage = 1252;
+    // How Wine names a file whose name that code page cannot hold.
+    platform::wine::ShortNamer shortName = platform::wine::shortName;
 };
 
 // The Wine set-up for the catalogue's emulator; nothing when it is no Windows program
@@ -40,7 +46,13 @@ std::optional<Setup> forEmulator(const std::string& emulatorPath);
 // could not be done ("Le jeu ne peut pas être lancé").
 std::string wineMissing(const Setup& setup, const std::string& action);
 
-// wine EMULATOR -nogui -loadiso IMAGE, the image by its Windows name.
+// The name the emulator, an ANSI program, is handed for the image: its Windows name, by the
+// short names of the parts the code page cannot hold. Nothing when there is none it can be
+// handed (a short name that does not fit either).
+std::optional<std::string> imageName(const Setup& setup, const std::string& imagePath);
+
+// wine EMULATOR -nogui -loadiso IMAGE, the image by the name imageName() gives, else by its
+// Windows name.
 Command emulatorCommand(const Setup& setup, const std::string& imagePath);
 // wine regedit /S FILE..., in that order, each by its Windows name.
 Command importCommand(const Setup& setup, const std::vector<std::string>& files);

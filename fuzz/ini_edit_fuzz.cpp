@@ -3,7 +3,9 @@
 // then the file's bytes. Properties:
 // - a file parsed and stored again gives back its very bytes;
 // - a write changes only the lines of its key (plus the line break the last
-//   line may need, or a new section at the end), and reads back as written;
+//   line may need, or a new section at the end), and reads back as written; a
+//   file that could not hold it in its own encoding becomes UTF-16 whole, every
+//   other line keeping its text;
 // - a section removal takes away the section's lines but its comments.
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +51,32 @@ std::string textOf(std::string_view bytes) {
     if (!bytes.starts_with("\xFF\xFE")) return std::string(bytes);
     bool wellFormed = false;
     return text::fromUtf16Le(bytes.substr(2), wellFormed);
+}
+
+// Each line as the reader takes it: UTF-8, or else the ANSI code page. What a file
+// holds once it has turned into UTF-16.
+std::vector<Line> decodedLines(const std::vector<Line>& lines, std::vector<std::string>& storage) {
+    storage.clear();
+    storage.reserve(lines.size());
+    std::vector<Line> decoded;
+    for (const Line& line : lines) {
+        storage.push_back(text::toUtf8(line.text));
+        decoded.push_back({storage.back(), line.end});
+    }
+    return decoded;
+}
+
+bool sameText(std::string_view a, std::string_view b) {
+    return text::toUtf8(a) == text::toUtf8(b);
+}
+
+// A key's name and its value are read apart, each in its own right.
+bool sameKeyLine(std::string_view a, std::string_view b) {
+    const std::size_t aEquals = a.find('=');
+    const std::size_t bEquals = b.find('=');
+    if (aEquals == std::string_view::npos || bEquals == std::string_view::npos) return false;
+    return sameText(a.substr(0, aEquals), b.substr(0, bEquals)) &&
+           sameText(a.substr(aEquals + 1), b.substr(bEquals + 1));
 }
 
 struct Difference {
@@ -104,18 +132,19 @@ void checkWrite(const std::vector<Line>& before, const std::vector<Line>& after,
             // The key keeps its spelling and its line end; only the value changes.
             FUZZ_CHECK(old.text.find('=') != std::string_view::npos);
             FUZZ_CHECK(throughEquals(old.text) == throughEquals(now.text));
-            FUZZ_CHECK(now.text.substr(throughEquals(now.text).size()) == value);
+            FUZZ_CHECK(sameText(now.text.substr(throughEquals(now.text).size()), value));
             FUZZ_CHECK(old.end == now.end);
             FUZZ_CHECK(change.added.size() == 1);
         }
         next = 1;
     }
-    if (next < change.added.size() && change.added[next].text == header) {
+    if (next < change.added.size() && sameText(change.added[next].text, header)) {
         FUZZ_CHECK(change.atEnd);
         ++next;
     }
     if (next < change.added.size()) {
-        FUZZ_CHECK(change.added[next].text == keyLine && !change.added[next].end.empty());
+        FUZZ_CHECK(sameKeyLine(change.added[next].text, keyLine) &&
+                   !change.added[next].end.empty());
         ++next;
     }
     FUZZ_CHECK(next == change.added.size());
@@ -180,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (old) FUZZ_CHECK(text::isValidUtf8(*old));
 
     if (flags & 1) {
-        if (!IniDocument::isStorableSection(section) || !document.canHold(section)) return 0;
+        if (!IniDocument::isStorableSection(section) || !document.canHold({section})) return 0;
         const bool removed = document.removeSection(section);
         const std::string after = document.serialize();
         if (!removed) {
@@ -193,15 +222,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    if (!IniDocument::isStorable(section, key, value) || !document.canHold(section) ||
-        !document.canHold(key) || !document.canHold(value)) {
+    if (!IniDocument::isStorable(section, key, value) || !document.canHold({section, key, value})) {
         return 0;
     }
     const bool changed = document.setValue(section, key, value);
     const std::string after = document.serialize();
     FUZZ_CHECK(changed == (after != stored));
     const std::string afterText = textOf(after);
-    checkWrite(before, linesOf(afterText), section, key, value);
+    const bool turnedUtf16 = after.starts_with("\xFF\xFE") && !stored.starts_with("\xFF\xFE");
+    if (turnedUtf16) {
+        FUZZ_CHECK(!stored.starts_with("\xEF\xBB\xBF"));
+        std::vector<std::string> storage;
+        checkWrite(decodedLines(before, storage), linesOf(afterText), section, key, value);
+    } else {
+        checkWrite(before, linesOf(afterText), section, key, value);
+    }
 
     // What was written reads back, from this document and from the file it makes.
     const std::string expected = text::toUtf8(unquoted(text::trimBlanks(value)));

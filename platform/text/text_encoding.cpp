@@ -195,6 +195,14 @@ std::string windows1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::optional<char> windows1252Byte(char16_t unit) {
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<char>(unit);
+    for (std::size_t i = 0; i < kWindows1252High.size(); ++i) {
+        if (kWindows1252High[i] == unit) return static_cast<char>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
 std::string toUtf8(std::string_view bytes) {
     if (isAscii(bytes) || isValidUtf8(bytes)) return std::string(bytes);
     return windows1252ToUtf8(bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ std::string fromUtf16Le(std::string_view bytes, bool& wellFormed);
 std::string toUtf16Le(std::string_view utf8);
 
 std::string windows1252ToUtf8(std::string_view bytes);
+// The Windows-1252 byte of one UTF-16 unit, if it has one.
+std::optional<char> windows1252Byte(char16_t unit);
 
 // UTF-8 text passes unchanged; anything else is taken as Windows-1252, the code page
 // catalogues written on Windows keep their accents in.

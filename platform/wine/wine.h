@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,7 +50,33 @@ std::string windowsPath(const std::string& path, const std::string& prefixFolder
 std::optional<std::string> linuxPath(const std::string& path, const std::string& prefixFolder);
 
 // Wine's short name (8.3, with '~' and a hash) for a long file name, as it shows one for
-// a name that Windows cannot spell.
+// a name that Windows cannot spell or that is no 8.3 name. Always plain ASCII.
 std::string shortName(std::string_view utf8Name);
+
+// The ANSI code page Wine gives the Windows programs it starts, which is the one an ANSI
+// program (the emulator) receives its arguments in. Wine takes it from the locale of the
+// character set as the C library sets it from the environment, the way Windows takes it
+// from the system's language: 932 for Japanese, 1251 for Russian, 1252 for French or
+// English, and 1252 in the C locale. When the locale named is not installed, the C library
+// keeps the C locale, and Wine then reads LC_ALL's name by itself.
+// `installed` tells whether the locale the environment names is installed.
+unsigned ansiCodePage(const char* lcAll, const char* lcCtype, const char* lang, bool installed);
+// The same for the environment Wine is started with: ours, with `localeSetting`
+// ("LC_CTYPE=C.UTF-8", see utf8LocaleSetting) when one is added.
+unsigned ansiCodePage(const std::optional<std::string>& localeSetting);
+
+// Whether an ANSI program receives `utf8` whole through `codePage`: each character has its
+// own code there (not a look-alike, not the '?' that stands for the missing ones).
+bool fitsCodePage(std::string_view utf8, unsigned codePage);
+
+// What an ANSI program under Wine is handed for a Linux file: the name windowsPath() gives,
+// with each part that `codePage` cannot hold given by its short name as well, so that the
+// program can open it. `shortNameOf` is Wine's way of naming a part (shortName above),
+// whose names always fit; nothing when one it gives does not. A path written for Windows
+// is followed through the prefix's drives first when it does not fit.
+using ShortNamer = std::function<std::string(std::string_view utf8Name)>;
+std::optional<std::string> ansiWindowsPath(const std::string& path, const std::string& prefixFolder,
+                                           unsigned codePage,
+                                           const ShortNamer& shortNameOf = shortName);
 
 }  // namespace tovrin::platform::wine

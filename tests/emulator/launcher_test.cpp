@@ -2,8 +2,6 @@
 // recording services, with the real registry tool, store and runner where the outcome
 // depends on them. Wine itself is stood in for by the runner; the real one is in tests/wine.
 
-#include "emulator/launcher.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -12,6 +10,7 @@
 
 #include "catalogue/module1.h"
 #include "emulator/gpu_config_codes.h"
+#include "emulator/launcher.h"
 #include "emulator/plugin_table.h"
 #include "emulator/wine_launcher.h"
 #include "platform/registry/reg_text_reader.h"
@@ -479,6 +478,58 @@ TEST_F(WineLauncherTest, WithoutWineEveryActionSaysWhatToInstall) {
         EXPECT_TRUE(contains(message, "paquet « wine »")) << message;
     EXPECT_EQ(log, Log{});
     EXPECT_EQ(test::readFile(catalogue), before);
+}
+
+// The emulator is an ANSI program: an image whose name Wine's code page cannot hold goes by
+// Wine's short name, both ways of launching; with no name it can be handed, the user is
+// told and Wine runs nothing, not even its registry editor.
+TEST_F(WineLauncherTest, ImageOutsideTheCodePageGoesByItsShortNameOrNotAtAll) {
+    const std::string image = app + "/CD/ファイナルファンタジー.bin";
+    test::writeFile(catalogue, "[exe]\nexe=" + setup.emulator +
+                                   "\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=FF\n[jeux]\njeux1=" +
+                                   image + "\n" + kOwnSettings);
+    writeProfile();
+    const std::string start = "start /usr/bin/wine [" + setup.emulator +
+                              "] [-nogui] [-loadiso] [Z:" + windowsSlashes(app) +
+                              "\\CD\\____~UMU.BIN]";
+    EXPECT_EQ(wineLauncher()->launch(1).outcome, Outcome::Started);
+    EXPECT_EQ(log, Log{start});
+    log.clear();
+    EXPECT_EQ(wineLauncher()->launchWithOwnSettings(1).outcome, Outcome::Started);
+    ASSERT_EQ(log.size(), size_t(4));
+    EXPECT_EQ(log[3], start);
+
+    // Standing in for a short name Wine would not give.
+    setup.shortName = [](std::string_view name) { return std::string(name); };
+    const std::string told =
+        kNotStarted +
+        std::string("l'émulateur ne peut pas recevoir le chemin de son image CD, « ") + image +
+        " » : des caractères de ce chemin n'existent pas dans la page de code de Windows, et ce "
+        "fichier n'a pas de nom court (8.3) pour les remplacer.\n\nRenommez l'image, ou son "
+        "dossier, sans ces caractères, puis corrigez le chemin du jeu avec « Modifier les infos de "
+        "ce jeu ».";
+    for (const bool ownSettings : {false, true}) {
+        log.clear();
+        const LaunchResult result =
+            ownSettings ? wineLauncher()->launchWithOwnSettings(1) : wineLauncher()->launch(1);
+        EXPECT_EQ(result.outcome, Outcome::NotApplied);
+        EXPECT_EQ(result.message, told);
+        EXPECT_EQ(log, Log{});
+    }
+}
+
+// A Linux emulator takes its arguments as they are: nothing changes for it.
+TEST_F(LauncherTest, NativeEmulatorGetsTheImageAsItIs) {
+    const std::string image = app + "/CD/ファイナルファンタジー.bin";
+    test::writeFile(catalogue,
+                    "[exe]\nexe=/emu/epsxe\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=FF\n"
+                    "[jeux]\njeux1=" +
+                        image + "\n" + kOwnSettings);
+    const std::string start = "start /emu/epsxe [-nogui] [-loadiso] [" + image + "]";
+    EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);
+    EXPECT_EQ(launcher()->launchWithOwnSettings(1).outcome, Outcome::Started);
+    EXPECT_EQ(log, (Log{start, regwrite(), "busy Application des réglages vidéo du jeu…", import(),
+                        "idle", start}));
 }
 
 TEST_F(WineLauncherTest, ConfigureRunsTheHelperAndReadsItsAnswer) {

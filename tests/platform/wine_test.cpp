@@ -2,8 +2,6 @@
 // Windows program under Wine. The prefixes here are folders made by hand, as Wine lays
 // them out: dosdevices/<letter>: links to each drive's folder.
 
-#include "platform/wine/wine.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/wine/wine.h"
 #include "tests/platform/test_support.h"
 
 namespace fs = std::filesystem;
@@ -77,8 +76,124 @@ TEST(Wine, ShortNamesAreWinesOwn) {
         {"a\"b.iso", "A_B~~XV1.ISO"},
         {"Élan* vital?.img", "_LAN~1WS.IMG"},
         {"x<y>z|w.bin", "X_Y_~PD0.BIN"},
+        // Wine folds the case of every alphabet before it hashes, not only Latin-1's.
+        {"ファイナルファンタジー.bin", "____~UMU.BIN"},
+        {"ファイナルファンタジーＶＩＩ.bin", "____~VMP.BIN"},
+        {"Тетрис.bin", "____~QGH.BIN"},
+        {"ΑΒΓ δ.img", "____~FJE.IMG"},
+        {"Œuvre Ωmega.iso", "_UVR~0MQ.ISO"},
+        {"Łódź.bin", "__D_~ROH.BIN"},
+        {"Élan vital.iso", "_LAN~CY1.ISO"},
+        {"ゲーム", "___~~NWP"},
+        {"😀 smile.bin", "___S~WTP.BIN"},
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(wine::shortName(name), expected) << name;
+}
+
+// Wine's code page for its programs, as GetACP() gives it under Wine 8 started in each
+// locale (installed with localedef, or not).
+TEST(Wine, WinesCodePageFollowsTheLocaleOfTheCharacterSet) {
+    struct Case {
+        const char *lcAll, *lcCtype, *lang;
+        bool installed;
+        unsigned codePage;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, true, 1252},
+        {"C.UTF-8", nullptr, nullptr, true, 1252},
+        {nullptr, "C.UTF-8", "ja_JP.UTF-8", true, 1252},  // LC_CTYPE before LANG
+        {nullptr, nullptr, "ja_JP.UTF-8", true, 932},
+        {nullptr, "ja_JP.UTF-8", nullptr, true, 932},
+        {nullptr, "ru_RU.UTF-8", "fr_FR.UTF-8", true, 1251},
+        {nullptr, nullptr, "fr_FR.UTF-8", true, 1252},
+        {nullptr, nullptr, "pl_PL.UTF-8", true, 1250},
+        {nullptr, nullptr, "el_GR.UTF-8", true, 1253},
+        {nullptr, nullptr, "zh_CN.UTF-8", true, 936},
+        {nullptr, nullptr, "zh_TW.UTF-8", true, 950},
+        {nullptr, nullptr, "ko_KR.UTF-8", true, 949},
+        {nullptr, nullptr, "sr_RS@latin", true, 1250},
+        {nullptr, nullptr, "sr_RS.UTF-8", true, 1251},
+        // Not installed: the C library keeps C, and Wine reads LC_ALL's name by itself.
+        {nullptr, nullptr, "ja_JP.UTF-8", false, 1252},
+        {"ru_RU.UTF-8", "ja_JP.UTF-8", nullptr, false, 1251},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wine::ansiCodePage(c.lcAll, c.lcCtype, c.lang, c.installed), c.codePage)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcCtype ? c.lcCtype : "-") << " "
+            << (c.lang ? c.lang : "-") << (c.installed ? "" : " (not installed)");
+    }
+    // The UTF-8 locale the launcher adds for Wine when ours is not one.
+    EXPECT_EQ(wine::ansiCodePage(std::string("LC_CTYPE=C.UTF-8")), 1252u);
+    EXPECT_EQ(wine::ansiCodePage(std::string("LC_ALL=C.UTF-8")), 1252u);
+}
+
+TEST(Wine, TextFitsACodePageOnlyWithCharactersOfItsOwn) {
+    struct Case {
+        const char* text;
+        unsigned codePage;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"Z:\\jeux\\ff7.bin", 1252, true},
+        {"Élan « vital » œuvre €.bin", 1252, true},
+        {"ファイナル.bin", 1252, false},
+        {"Łódź.bin", 1252, false},  // no look-alike "L"
+        {"Łódź.bin", 1250, true},
+        {"ファイナル.bin", 932, true},
+        {"Тетрис.bin", 932, true},
+        {"Élan.bin", 932, false},
+        {"Тетрис.bin", 1251, true},
+        {"Việt.bin", 1258, false},  // 1258 holds ệ only as e, ̂ and ̣ apart
+        {"Viêt.bin", 1258, true},
+        {"ファイナル.bin", 65001, true},
+        {"\xFF\xFE.bin", 1252, false},  // no UTF-8 at all
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wine::fitsCodePage(c.text, c.codePage), c.fits) << c.text << " " << c.codePage;
+}
+
+// An ANSI program is handed each part of a path that its code page holds as it is, the
+// others by Wine's short names; when a short name does not fit either, nothing.
+TEST(Wine, AnAnsiProgramGetsShortNamesForWhatItsCodePageCannotHold) {
+    TempFolder dir;
+    const fs::path prefix = dir / "prefix";
+    fs::create_directories(prefix / "dosdevices");
+    fs::create_directories(prefix / "drive_c");
+    fs::create_symlink("../drive_c", prefix / "dosdevices" / "c:");
+    const std::string drive = (prefix / "drive_c").string();
+    struct Case {
+        std::string path;
+        unsigned codePage;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {drive + "/jeux/Élan vital.iso", 1252, "C:\\jeux\\Élan vital.iso"},
+        {drive + "/jeux/Élan vital.iso", 932, "C:\\jeux\\_LAN~CY1.ISO"},
+        {drive + "/ファイナルファンタジー/ff7.bin", 1252, "C:\\____~M5O\\ff7.bin"},
+        {drive + "/jeux/ファイナルファンタジー.bin", 1252, "C:\\jeux\\____~UMU.BIN"},
+        {drive + "/jeux/ファイナルファンタジー.bin", 932, "C:\\jeux\\ファイナルファンタジー.bin"},
+        {drive + "/jeux/Final \"Fan\" VII.bin", 1252, "C:\\jeux\\FINA~MLS.BIN"},
+        // Written on Windows: followed through the drive when it does not fit.
+        {"C:\\jeux\\ファイナルファンタジー.bin", 1252, "C:\\jeux\\____~UMU.BIN"},
+        {"C:\\jeux\\Élan vital.iso", 1252, "C:\\jeux\\Élan vital.iso"},
+        {"Q:\\jeux\\ファイナルファンタジー.bin", 1252, "Q:\\jeux\\ファイナルファンタジー.bin"},
+        {"", 1252, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wine::ansiWindowsPath(c.path, prefix.string(), c.codePage), c.expected)
+            << c.path << " " << c.codePage;
+
+    // Where a short name would not do either (standing in for a file system without them).
+    const auto longName = [](std::string_view name) { return std::string(name); };
+    const auto stillJapanese = [](std::string_view) { return std::string("ファイ~1.BIN"); };
+    const std::string japanese = drive + "/jeux/ファイナルファンタジー.bin";
+    EXPECT_EQ(wine::ansiWindowsPath(japanese, prefix.string(), 1252, longName), std::nullopt);
+    EXPECT_EQ(wine::ansiWindowsPath(japanese, prefix.string(), 1252, stillJapanese), std::nullopt);
+    EXPECT_EQ(wine::ansiWindowsPath(drive + "/jeux/Final \"Fan\" VII.bin", prefix.string(), 1252,
+                                    longName),
+              std::nullopt);
+    EXPECT_EQ(wine::ansiWindowsPath(drive + "/jeux/Élan.iso", prefix.string(), 1252, longName),
+              "C:\\jeux\\Élan.iso");
 }
 
 TEST(Wine, LinuxFilesGetTheWindowsNameOfTheLongestDrive) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,12 +13,15 @@
 #include "catalogue/module1.h"
 #include "emulator/launcher.h"
 #include "emulator/plugin_table.h"
+#include "emulator/windows_launcher.h"
+#include "platform/files/short_path.h"
 #include "platform/processes/process_starter.h"
 #include "platform/registry/reg_text_reader.h"
 #include "platform/registry/reg_text_writer.h"
 #include "platform/registry/windows_registry.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/temp_files.h"
+#include "tests/windows/windows_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace tovrin;
@@ -62,20 +66,33 @@ protected:
     }
     void TearDown() override { forgetKeys(); }
 
-    std::unique_ptr<Launcher> launcher() {
-        return makeLauncher({starter, runner, registry, plugins, app, catalogue,
-                             [this](const std::string& text, const std::function<void()>& work) {
-                                 log.push_back("busy " + text);
-                                 work();
-                                 log.push_back("idle");
-                             }});
+    LaunchContext context() {
+        return {starter,
+                runner,
+                registry,
+                plugins,
+                app,
+                catalogue,
+                [this](const std::string& text, const std::function<void()>& work) {
+                    log.push_back("busy " + text);
+                    work();
+                    log.push_back("idle");
+                }};
     }
 
+    std::unique_ptr<Launcher> launcher() { return makeLauncher(context()); }
+
     void writeCatalogue(const std::string& extra = "") {
+        writeCatalogueFor("C:\\ePSXe\\epsxe.exe", image, extra);
+    }
+
+    void writeCatalogueFor(const std::string& emulator, const std::string& imagePath,
+                           const std::string& extra = "") {
         test::writeFile(platform::pathFromUtf8(catalogue),
-                        "[exe]\r\nexe=C:\\ePSXe\\epsxe.exe\r\n[nombre_de_jeux]\r\nnbr=1\r\n"
-                        "[nom]\r\nnom1=Ape Escape\r\n[jeux]\r\njeux1=" +
-                            image + "\r\n" + extra);
+                        "[exe]\r\nexe=" + emulator +
+                            "\r\n[nombre_de_jeux]\r\nnbr=1\r\n"
+                            "[nom]\r\nnom1=Ape Escape\r\n[jeux]\r\njeux1=" +
+                            imagePath + "\r\n" + extra);
     }
 
     // As regedit writes its exports: UTF-16LE after its mark.
@@ -247,6 +264,129 @@ TEST_F(WindowsLauncherTest, ProfileThatCannotBeWrittenIsToldAndNotRecorded) {
                                      "« config-jeux » du programme est accessible en écriture"))
         << *message;
     EXPECT_EQ(ReadIni("config_jeux", "configjeux1", catalogue, "---"), "---");
+}
+
+// A starter that starts for real and keeps what it started, to wait for it.
+class WaitingStarter final : public platform::ProcessStarter {
+public:
+    explicit WaitingStarter(std::string appFolder) : real_(std::move(appFolder)) {}
+    platform::StartResult start(const std::string& program, const std::vector<std::string>& args,
+                                platform::WindowStyle style) override {
+        const platform::StartResult result = real_.start(program, args, style);
+        if (result.started) pids.push_back(result.pid);
+        return result;
+    }
+    std::vector<int> pids;
+
+private:
+    platform::WindowsProcessStarter real_;
+};
+
+std::string expectedNoImageName(const std::string& imagePath) {
+    return "Le jeu n'a pas été lancé : l'émulateur ne peut pas recevoir le chemin de son image "
+           "CD, « " +
+           imagePath +
+           " » : des caractères de ce chemin n'existent pas dans la page de code de Windows, et "
+           "ce fichier n'a pas de nom court (8.3) pour les remplacer.\n\nRenommez l'image, ou son "
+           "dossier, sans ces caractères, puis corrigez le chemin du jeu avec « Modifier les "
+           "infos de ce jeu ».";
+}
+
+// The emulator is an ANSI program. Whatever the image's name, the stand-in, itself an ANSI
+// program, opens the very file: by its own name when the code page holds it, else by its
+// short name. Both ways of launching.
+TEST_F(WindowsLauncherTest, EveryImageReachesTheAnsiEmulator) {
+    // The tests run Wine in the C.UTF-8 locale, which gives Windows-1252.
+    ASSERT_EQ(GetACP(), 1252u);
+    struct Case {
+        const char* file;  // under the application folder
+        bool asItIs;       // the code page holds the whole path
+    };
+    const Case cases[] = {
+        {"CD\\Élan épique « 2 ».bin", true},
+        {"CD\\ファイナルファンタジー.bin", false},
+        {"CD\\ゲーム\\Тетрис.iso", false},
+    };
+    const std::string emulator = app + "\\ePSXe\\epsxe.exe";
+    fs::create_directories(dir.path() / "ePSXe");
+    fs::copy_file(
+        platform::pathFromUtf8(platform::currentApplication().folder + "\\test_emulator.exe"),
+        platform::pathFromUtf8(emulator));
+    const fs::path emulatorLog = platform::pathFromUtf8(emulator + ".log");
+    writeProfile();
+    WaitingStarter realStarter(app);
+    starter.real = &realStarter;
+    for (const Case& c : cases) {
+        for (const bool ownSettings : {false, true}) {
+            SCOPED_TRACE(std::string(c.file) + (ownSettings ? ", own settings" : ", plain"));
+            const std::string imagePath = app + "\\" + c.file;
+            fs::create_directories(platform::pathFromUtf8(imagePath).parent_path());
+            test::writeFile(platform::pathFromUtf8(imagePath), std::string("CD001 ") + c.file);
+            writeCatalogueFor(emulator, imagePath, kOwnSettings);
+            fs::remove(emulatorLog);
+            realStarter.pids.clear();
+            const LaunchResult result =
+                ownSettings ? launcher()->launchWithOwnSettings(1) : launcher()->launch(1);
+            ASSERT_EQ(result.outcome, Outcome::Started) << result.message;
+            ASSERT_EQ(realStarter.pids.size(), size_t(1));
+            ASSERT_TRUE(wintest::waitForEnd(realStarter.pids[0]));
+
+            const std::optional<std::string> shortPath = platform::shortPathName(imagePath);
+            ASSERT_TRUE(shortPath);
+            const std::string handed = c.asItIs ? imagePath : *shortPath;
+            if (!c.asItIs) {
+                EXPECT_TRUE(std::all_of(handed.begin(), handed.end(), [](char ch) {
+                    return (ch & 0x80) == 0;
+                })) << handed;
+            }
+            const std::string seen = test::readFile(emulatorLog);
+            EXPECT_TRUE(seen.starts_with("arg:-nogui\narg:-loadiso\narg:" + handed +
+                                         "\nimage:found\ncontent:CD001 " + c.file + "\n"))
+                << seen;
+        }
+    }
+}
+
+// A volume that keeps no short names gives the long path back; a short name may still hold
+// what the code page cannot. Either way the user is told, and nothing is written or started.
+TEST_F(WindowsLauncherTest, ImageWithoutAShortNameItCanBeHandedStartsNothing) {
+    const std::string imagePath = app + "\\CD\\ファイナルファンタジー.bin";
+    fs::create_directories(dir.path() / "CD");
+    test::writeFile(platform::pathFromUtf8(imagePath), "CD001");
+    writeCatalogueFor("C:\\ePSXe\\epsxe.exe", imagePath, kOwnSettings);
+    writeProfile();
+    struct Lookup {
+        const char* name;
+        WindowsLauncher::ShortPathLookup lookup;
+    };
+    const Lookup lookups[] = {
+        {"the long path back", [](const std::string& path) { return path; }},
+        {"a short name outside the code page",
+         [this](const std::string&) { return app + "\\CD\\ファイナ~1.BIN"; }},
+    };
+    for (const Lookup& l : lookups) {
+        for (const bool ownSettings : {false, true}) {
+            SCOPED_TRACE(std::string(l.name) + (ownSettings ? ", own settings" : ", plain"));
+            log.clear();
+            WindowsLauncher launcher(context(), "C:\\ePSXe\\epsxe.exe", l.lookup);
+            const LaunchResult result =
+                ownSettings ? launcher.launchWithOwnSettings(1) : launcher.launch(1);
+            EXPECT_EQ(result.outcome, Outcome::NotApplied);
+            EXPECT_EQ(result.message, expectedNoImageName(imagePath));
+            EXPECT_EQ(log, Log{});
+            EXPECT_FALSE(realRegistry.keyExists(kConfigKey));
+            EXPECT_FALSE(realRegistry.keyExists(kOpenGL2Key));
+        }
+    }
+}
+
+// An image that is not there is handed over as the catalogue names it, as any missing image
+// is: the emulator says it cannot find it.
+TEST_F(WindowsLauncherTest, MissingImageOutsideTheCodePageIsHandedAsItIs) {
+    const std::string imagePath = app + "\\CD\\ファイナルファンタジー.bin";
+    writeCatalogueFor("C:\\ePSXe\\epsxe.exe", imagePath);
+    EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);
+    EXPECT_EQ(log, Log{"start C:\\ePSXe\\epsxe.exe [-nogui] [-loadiso] [" + imagePath + "]"});
 }
 
 }  // namespace

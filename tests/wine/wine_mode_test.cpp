@@ -126,25 +126,39 @@ private slots:
         QProcess::execute("wineserver", {"-w"});
     }
 
-    // The image reaches the Windows emulator by a name Wine can open, whatever the
-    // catalogue holds.
+    // The image reaches the Windows emulator, an ANSI program as the stand-in is, by a name
+    // it can open, whatever the catalogue holds. Wine gives this bare locale code page 1252:
+    // its accents pass as they are, other alphabets by Wine's short names.
     void plainLaunch_data() {
         QTest::addColumn<QString>("file");      // made under the application folder
         QTest::addColumn<bool>("windowsPath");  // the catalogue names it as Windows does
-        QTest::newRow("blank and quote") << "CD/Final \"Fantasy\" VII.bin" << false;
-        QTest::newRow("accent and blank") << "CD/Élan vital.iso" << false;
-        QTest::newRow("catalogue written on Windows") << "CD/ape escape.bin" << true;
+        // What the emulator is handed below the application folder, as Wine's `dir /x` shows
+        // it; empty when it is the Windows name itself.
+        QTest::addColumn<QString>("handed");
+        QTest::newRow("blank and quote") << "CD/Final \"Fantasy\" VII.bin" << false << "";
+        QTest::newRow("accent and blank") << "CD/Élan vital.iso" << false << "";
+        QTest::newRow("catalogue written on Windows") << "CD/ape escape.bin" << true << "";
+        QTest::newRow("Japanese") << "CD/ファイナルファンタジー.bin" << false << "CD\\____~UMU.BIN";
+        QTest::newRow("Japanese folder, Cyrillic capitals")
+            << "CD/ゲーム/Тетрис.bin" << false << "CD\\___~~NWP\\____~QGH.BIN";
+        QTest::newRow("Japanese, catalogue written on Windows")
+            << "CD/ファイナル.bin" << true << "CD\\____~QH1.BIN";
     }
 
     void plainLaunch() {
         QFETCH(QString, file);
         QFETCH(bool, windowsPath);
+        QFETCH(QString, handed);
         WineApp w;
         const std::string image = w.app + "/" + file.toStdString();
-        testing::writeFile(image, "CD001");
+        fs::create_directories(fs::path(image).parent_path());
+        testing::writeFile(image, "CD001 " + file.toStdString());
         const std::string prefix = platform::wine::prefix();
-        const std::string expected = platform::wine::windowsPath(image, prefix);
-        w.catalogue(windowsPath ? expected : image);
+        const std::string windowsName = platform::wine::windowsPath(image, prefix);
+        const std::string expected = handed.isEmpty() ? windowsName
+                                                      : platform::wine::windowsPath(w.app, prefix) +
+                                                            "\\" + handed.toStdString();
+        w.catalogue(windowsPath ? windowsName : image);
 
         Form1& form = w.h.start();
         form.List1.setListIndex(0);
@@ -162,6 +176,7 @@ private slots:
         QVERIFY2(seen.starts_with("arg:-nogui\narg:-loadiso\narg:" + expected + "\n"),
                  seen.c_str());
         QVERIFY2(has(seen, "image:found"), seen.c_str());
+        QVERIFY2(has(seen, "content:CD001 " + file.toStdString()), seen.c_str());
         QVERIFY(w.h.dialogs.messages.empty());
     }
 
@@ -218,6 +233,39 @@ private slots:
               "value:ResY=768", "value:FullScreen=1", "image:found"})
             QVERIFY2(has(seen, line), seen.c_str());
         QCOMPARE(w.h.dialogs.messages.size(), size_t(1));
+    }
+
+    // With the game's own settings too, an image outside Wine's code page reaches the
+    // emulator by its short name, after the profile.
+    void ownSettingsHandTheShortName() {
+        WineApp w;
+        const std::string image = w.app + "/CD/ファイナルファンタジー.bin";
+        testing::writeFile(image, "CD001 FF");
+        w.catalogue(image,
+                    "[config_jeux]\npluginjeux1=gpuPeteOpenGL2.dll\nconfigjeux1=jeux1.reg\n");
+        fs::create_directories(w.app + "/config-jeux");
+        testing::writeFile(w.app + "/config-jeux/jeux1.reg",
+                           platform::regtext::encodeUtf16Le(
+                               "Windows Registry Editor Version 5.00\r\n\r\n[" +
+                               std::string(kOpenGL2Key) + "]\r\n\"ResX\"=dword:00000280\r\n\r\n"));
+        const std::string expected =
+            platform::wine::windowsPath(w.app, platform::wine::prefix()) + "\\CD\\____~UMU.BIN";
+
+        Form1& form = w.h.start();
+        form.List1.setListIndex(0);
+        form.Check1.setValue(true);
+        w.h.log.clear();
+        QTest::mouseClick(form.Command2.widget(), Qt::LeftButton);
+
+        QCOMPARE(w.h.log.size(), size_t(2));
+        QVERIFY2(q(w.h.log[1]).endsWith("[-loadiso] [" + q(expected) + "]"), w.h.log[1].c_str());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(q(w.log())), kWineMs);
+        const std::string seen = testing::readFile(w.log());
+        for (const std::string& line :
+             {"arg:" + expected, std::string("image:found"), std::string("content:CD001 FF"),
+              std::string("VideoPlugin:gpuPeteOpenGL2.dll"), std::string("value:ResX=640")})
+            QVERIFY2(has(seen, line), seen.c_str());
+        QVERIFY(w.h.dialogs.messages.empty());
     }
 
     // A profile that cannot be applied keeps the game from starting with other settings.

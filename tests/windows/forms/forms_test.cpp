@@ -506,9 +506,10 @@ TEST(Win32Forms, DetectionAndNaming) {
     EXPECT_EQ(h.dialogs.messages,
               (std::vector<Message>{{"Fermer puis relancer l'application,bon jeu ;) ",
                                      ui::MsgIcon::None, "Tovrin"}}));
+    // In the ANSI code page, as Windows' own profile functions read a catalogue.
     const std::string stored = got(h.catalogue());
-    EXPECT_NE(stored.find("nom1=Jeu n°1"), std::string::npos);
-    EXPECT_NE(stored.find("nom2=Jeu n°2"), std::string::npos);
+    EXPECT_NE(stored.find("nom1=Jeu n\xB0" "1"), std::string::npos);
+    EXPECT_NE(stored.find("nom2=Jeu n\xB0" "2"), std::string::npos);
     EXPECT_NE(stored.find("config=1"), std::string::npos);
     EXPECT_FALSE(h.forms.IsLoaded(ui::FormId::Form3));
     EXPECT_TRUE(h.forms.IsLoaded(ui::FormId::Form1));
