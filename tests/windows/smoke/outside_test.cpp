@@ -362,6 +362,17 @@ TEST(TovrinOutside, RefusedEditKeepsTheCatalogueAndThePlayersText) {
     }
 }
 
+// UTF-8 text in the system's ANSI code page, as Windows' own profile functions write it.
+std::string ansi(const std::string& text) {
+    const std::wstring wideText = wide(text);
+    const int n = WideCharToMultiByte(CP_ACP, 0, wideText.data(), int(wideText.size()), nullptr,
+                                      0, nullptr, nullptr);
+    std::string out(std::size_t(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wideText.data(), int(wideText.size()), out.data(), n, nullptr,
+                        nullptr);
+    return out;
+}
+
 // ---- A folder deeper than MAX_PATH -------------------------------------------------------
 
 // Started as a player on Linux starts it, "wine /its/folder/Tovrin.exe": Windows' own
@@ -409,8 +420,15 @@ TEST(TovrinOutside, FolderLongerThanMaxPath) {
     ASSERT_TRUE(waitUntil(
         [&] { return nameBox(form) == nullptr || !program.windows(L"#32770").empty(); }));
     EXPECT_EQ(messagesOf(program), "");
-    EXPECT_NE(folder.bytes().value_or("").find("nom3=Tekken 3 (édition Platinum)\r\n"),
-              std::string::npos);
+    // Stored, in the catalogue's own encoding, and read back by the program into its list.
+    const std::string bytes = folder.bytes().value_or("");
+    EXPECT_TRUE(bytes.find("nom3=" + ansi("Tekken 3 (édition Platinum)") + "\r\n") !=
+                    std::string::npos ||
+                bytes.find("nom3=Tekken 3 (édition Platinum)\r\n") != std::string::npos)
+        << bytes;
+    EXPECT_EQ(rowsOf(listOf(form)),
+              (std::vector<std::string>{"Final Fantasy VII", "Vagrant Story",
+                                        "Tekken 3 (édition Platinum)"}));
     EXPECT_TRUE(answers(form));
 }
 
