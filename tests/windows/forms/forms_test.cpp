@@ -148,6 +148,9 @@ TEST(Win32Forms, StartUpStates) {
         Win32Harness h;
         if (c.ini) put(h.catalogue(), c.ini);
         Form1& form = h.start();
+        // Seen before the messages are handled: on a loaded machine the start-up may
+        // outlast the blink's first 500 ms, and its tick would hide "Config".
+        const bool configShown = visibleStyle(form.Command1.widget());
         pump();
         EXPECT_EQ(h.dialogs.messages, c.messages);
         EXPECT_EQ(h.log, c.killed ? Log{"kill epsxe.exe"} : Log{});
@@ -156,7 +159,7 @@ TEST(Win32Forms, StartUpStates) {
         EXPECT_EQ(SendMessageW(form.List1.widget(), LB_GETCURSEL, 0, 0), c.rows.empty() ? -1 : 0);
         EXPECT_EQ(textOf(form.widget()), "Tovrin");
         EXPECT_EQ(shown(form.widget()), !c.damaged);
-        EXPECT_EQ(visibleStyle(form.Command1.widget()), c.configBlinks);
+        EXPECT_EQ(configShown, c.configBlinks);
         EXPECT_EQ(form.Timer1.Enabled(), c.configBlinks);
         EXPECT_EQ(form.m_ajout.Enabled(), !c.configBlinks);
         ASSERT_EQ(h.forms.IsLoaded(ui::FormId::Dialog), c.damaged);
