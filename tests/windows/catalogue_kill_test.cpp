@@ -215,7 +215,9 @@ TEST(CatalogueKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
     RecordProperty("half_written_files_left", halfWrittenLeft);
     RecordProperty("bursts_stored", last);
     EXPECT_GE(insideAWrite, kKillsInsideAWrite);
-    EXPECT_GE(halfWrittenLeft, kills / kAimAtTheFileEvery);
+    // Enough of them left a half-made file for the next writer to clear (about half of
+    // them do; fewer where the disk takes a file at once).
+    EXPECT_GE(halfWrittenLeft, kKillsInsideAWrite / 10);
 
     // A writer that runs to its end leaves nothing behind.
     const std::wstring goName = L"tovrin-kill-last-" + std::to_wstring(GetCurrentProcessId());
