@@ -288,7 +288,11 @@ bool renameOver(const fs::path& from, const fs::path& to) {
             return true;
         }
         const DWORD failure = GetLastError();
-        if ((failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) ||
+        // A read-only file refuses the same way, and waiting will not change it.
+        const DWORD attributes = GetFileAttributesW(to.c_str());
+        const bool readOnly =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+        if ((failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) || readOnly ||
             GetTickCount64() >= giveUp) {
             SetLastError(failure);
             return false;
