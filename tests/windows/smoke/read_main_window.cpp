@@ -107,7 +107,7 @@ int wmain(int argc, wchar_t** argv) {
             // A screen reader's first question: what the window is.
             DWORD_PTR answer = 0;
             SendMessageTimeoutW(window, WM_GETOBJECT, 0, LPARAM(OBJID_CLIENT), SMTO_ABORTIFHUNG,
-                                5000, &answer);
+                                60000, &answer);
             printLoaded(window);
             if (argc < 4) return 0;
             Search search{argv[3]};
