@@ -1,8 +1,6 @@
 // The one place of the Windows program that builds the real services and starts the main
 // window: the system's registry, processes, plugins and dialogs.
 
-#include <objbase.h>
-
 #include "app/windows.h"
 #include "platform/files/app_location.h"
 #include "platform/plugins/plugin_loader.h"
@@ -16,8 +14,8 @@
 #include "ui/win32/native.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    // The folder picker and the picture codecs are COM objects of this thread.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // COM (the folder picker, the picture codecs, the accessibility layer) starts on this
+    // thread when first needed, not here.
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
     // Made on this thread before any other thread can hand it a task.

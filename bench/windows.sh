@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows build beside the Linux one, in the same run: start-up of Tovrin.exe under
 # Wine and of Tovrin, with 3 and with 32,767 games (as the wizard writes them), timed from
-# outside in a private X server (medians of RUNS interleaved starts: time to the window
-# shown, to its first painted frame, resident memory once settled); then the detection's
-# own work (the walk that finds 30,000 CD images among 100,000 files, and the catalogue
-# written in one go) on the same tree, by each program (medians of 3).
+# outside in a private X server (medians of RUNS interleaved starts, each meeting Wine's
+# desktop already up: time to the window shown, to its first painted frame, resident
+# memory once settled); then the detection's own work (the walk that finds 30,000 CD
+# images among 100,000 files, and the catalogue written in one go) on the same tree, by
+# each program (medians of 3).
 #
 #   bench/windows.sh [RUNS]     (default 7)
 #
@@ -28,6 +29,13 @@ wineserver -p >"$work/wine.log" 2>&1
 wineboot -i >>"$work/wine.log" 2>&1
 stop_wine() { wineserver -k >/dev/null 2>&1 || :; }
 trap 'stop_wine; cleanup' EXIT
+# Wine closes its desktop a second after the last Windows program leaves it, and the next
+# one waits for a new desktop (a tenth of a second and more): a start that follows a
+# Linux one would pay for it and a start that follows a Windows one would not. A program
+# that waits for the whole run keeps the desktop up for every start, as Windows' own is.
+mkfifo "$work/hold"
+wine cmd /c pause <"$work/hold" >>"$work/wine.log" 2>&1 &
+exec 4>"$work/hold"
 wine_path() { winepath -w "$1" 2>/dev/null; }
 
 catalogue() {  # catalogue GAMES FILE FOLDER-AS-THE-PROGRAM-NAMES-IT SEPARATOR
@@ -68,8 +76,17 @@ done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 declare -A map frame rss
+# In each round the Windows starts come one after the other, then the Linux ones: a Wine
+# start that follows a Linux one finds less of Wine still at hand. Which Windows start
+# comes first (after the Linux ones) turns round by round, so that none of them is
+# always the one that pays for it.
+windows_kinds=(windows-bare windows-3 windows-32767)
 for ((i = 0; i < runs; ++i)); do
-    for kind in "${kinds[@]}"; do
+    order=()
+    for ((k = 0; k < ${#windows_kinds[@]}; ++k)); do
+        order+=("${windows_kinds[(i + k) % ${#windows_kinds[@]}]}")
+    done
+    for kind in "${order[@]}" linux-3 linux-32767; do
         if [ "$kind" = windows-bare ]; then
             line=$("$probe" "$(command -v wine)" "$work/$kind/bare_window_win32.exe")
         elif [[ $kind == linux-* ]]; then

@@ -9,8 +9,10 @@
 #include <wincodec.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <tuple>
 
 #include "ui/win32/native.h"
@@ -54,10 +56,10 @@ bool isResource(const std::string& path) {
 }
 
 IWICImagingFactory* factory() {
-    // COM stays initialised on this thread for the program's life; a caller that
-    // initialised it already keeps its own apartment.
+    // Made the first time a picture must be decoded: the codecs cost a start of the
+    // program more than its window does.
     static IWICImagingFactory* made = [] {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        useCom();
         IWICImagingFactory* f = nullptr;
         if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                     IID_IWICImagingFactory, reinterpret_cast<void**>(&f))))
@@ -65,6 +67,86 @@ IWICImagingFactory* factory() {
         return f;
     }();
     return made;
+}
+
+// Premultiplied 32-bit pixels, top row first, in a bitmap GDI can draw; nullptr when
+// there are none.
+HBITMAP newBitmap(int width, int height, BYTE*& bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* memory = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+    bits = static_cast<BYTE*>(memory);
+    return bitmap;
+}
+
+const BYTE* resourceBytes(const std::wstring& name, DWORD& size) {
+    HRSRC found = FindResourceW(instance(), name.c_str(), RT_RCDATA);
+    HGLOBAL loaded = found ? LoadResource(instance(), found) : nullptr;
+    size = found ? SizeofResource(instance(), found) : 0;
+    return loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+}
+
+// The artwork the main window shows at start is also in the program as its pixels
+// (ART_NAME_PIXELS: a PAM picture, a few lines of text giving its size, then red, green,
+// blue and alpha, a byte each, top row first), so that a start decodes no picture. Drawn
+// at its own size or a whole fraction of it (the icons); nullptr otherwise, and for
+// anything else, which the codecs then decode.
+HBITMAP fromPixels(const std::string& path, int width, int height) {
+    DWORD size = 0;
+    const BYTE* bytes = resourceBytes(resourceName(path, false) + L"_PIXELS", size);
+    if (!bytes) return nullptr;
+    const std::string_view all(reinterpret_cast<const char*>(bytes), size);
+    const std::size_t end = all.find("ENDHDR\n");
+    if (all.rfind("P7\n", 0) != 0 || end == std::string_view::npos) return nullptr;
+    auto field = [&](std::string_view name) {
+        const std::size_t at = all.substr(0, end).find(std::string("\n") + std::string(name) + " ");
+        return at == std::string_view::npos ? -1 : std::atoi(all.data() + at + name.size() + 2);
+    };
+    const int w = field("WIDTH"), h = field("HEIGHT");
+    const std::size_t start = end + 7;
+    if (field("DEPTH") != 4 || field("MAXVAL") != 255 || w <= 0 || h <= 0 ||
+        size - start < std::size_t(w) * std::size_t(h) * 4)
+        return nullptr;
+    if (width <= 0 || height <= 0) {
+        width = w;
+        height = h;
+    }
+    const int step = w / width;
+    if (step < 1 || w != width * step || h != height * step) return nullptr;
+    BYTE* out = nullptr;
+    HBITMAP bitmap = newBitmap(width, height, out);
+    if (!bitmap) return nullptr;
+    const BYTE* in = bytes + start;
+    // Each pixel shown is the average of the step x step it stands for, premultiplied.
+    const int area = step * step;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned r = 0, g = 0, b = 0, a = 0;
+            for (int dy = 0; dy < step; ++dy) {
+                const BYTE* p = in + (std::size_t(y * step + dy) * std::size_t(w) +
+                                      std::size_t(x * step)) * 4;
+                for (int dx = 0; dx < step; ++dx, p += 4) {
+                    r += unsigned(p[0]) * p[3];
+                    g += unsigned(p[1]) * p[3];
+                    b += unsigned(p[2]) * p[3];
+                    a += p[3];
+                }
+            }
+            BYTE* q = out + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+            const unsigned scale = 255u * unsigned(area);
+            q[0] = BYTE((b + scale / 2) / scale);
+            q[1] = BYTE((g + scale / 2) / scale);
+            q[2] = BYTE((r + scale / 2) / scale);
+            q[3] = BYTE((a + unsigned(area) / 2) / unsigned(area));
+        }
+    }
+    return bitmap;
 }
 
 bool openDecoder(const std::string& path, Com<IWICBitmapDecoder>& decoder,
@@ -92,6 +174,16 @@ bool openDecoder(const std::string& path, Com<IWICBitmapDecoder>& decoder,
 
 // Premultiplied 32-bit pixels, top row first, in a bitmap GDI can draw.
 HBITMAP decode(const std::string& path, int width, int height) {
+    if (isResource(path)) {
+        // On a denser screen the larger drawing is decoded instead, for sharpness.
+        if (dpi() <= 96)
+            if (HBITMAP bitmap = fromPixels(path, width, height)) return bitmap;
+    } else {
+        // A screenshot that is not there needs no codecs to say so.
+        const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return nullptr;
+    }
     Com<IWICStream> stream;
     Com<IWICBitmapDecoder> decoder;
     if (!openDecoder(path, decoder, stream)) return nullptr;
@@ -117,19 +209,11 @@ HBITMAP decode(const std::string& path, int width, int height) {
                                      WICBitmapDitherTypeNone, nullptr, 0,
                                      WICBitmapPaletteTypeCustom)))
         return nullptr;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    BYTE* bits = nullptr;
+    HBITMAP bitmap = newBitmap(width, height, bits);
     if (!bitmap) return nullptr;
     const UINT stride = UINT(width) * 4;
-    if (FAILED(converter->CopyPixels(nullptr, stride, stride * UINT(height),
-                                     static_cast<BYTE*>(bits)))) {
+    if (FAILED(converter->CopyPixels(nullptr, stride, stride * UINT(height), bits))) {
         DeleteObject(bitmap);
         return nullptr;
     }
@@ -206,6 +290,33 @@ HFONT font(const Font& f) {
 
 HINSTANCE instance() {
     return GetModuleHandleW(nullptr);
+}
+
+FARPROC systemFunction(const wchar_t* library, const char* name) {
+    static std::mutex lock;
+    static std::map<std::wstring, HMODULE> loaded;
+    std::lock_guard<std::mutex> hold(lock);
+    auto [at, added] = loaded.try_emplace(library, nullptr);
+    if (added) {
+        // Only the system's own: never a library of that name lying in the program's
+        // folder or the current one.
+        std::wstring path(MAX_PATH, L'\0');
+        const UINT n = GetSystemDirectoryW(path.data(), UINT(path.size()));
+        if (n > 0 && n < path.size()) {
+            path.resize(n);
+            at->second = LoadLibraryW((path + L"\\" + library).c_str());
+        }
+    }
+    return at->second ? GetProcAddress(at->second, name) : nullptr;
+}
+
+void useCom() {
+    // COM stays initialised on the thread for the program's life; a caller that
+    // initialised it already keeps its own apartment.
+    thread_local bool started = false;
+    if (started) return;
+    started = true;
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 }
 
 HBITMAP loadBitmap(const std::string& path, int width, int height) {

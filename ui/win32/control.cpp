@@ -8,6 +8,8 @@
 #include <uxtheme.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "ui/form.h"
 #include "ui/win32/native.h"
@@ -24,22 +26,34 @@ bool usable(HWND hwnd) {
     return hwnd && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
 }
 
+bool& readerAsked() {
+    static bool asked = false;
+    return asked;
+}
+
+// The controls whose name or state waits for a screen reader to ask.
+std::vector<Control*>& waiting() {
+    static std::vector<Control*> controls;
+    return controls;
+}
+
 // A control's name for screen readers, where its window text is already its content
 // (a text box) or its caption (a button): the name is given beside the window.
-void annotate(HWND hwnd, const std::wstring& name, bool hidden) {
+void handOver(const Native::ControlImpl& impl) {
+    useCom();
     IAccPropServices* services = nullptr;
     if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IAccPropServices, reinterpret_cast<void**>(&services))))
         return;
-    if (!name.empty())
-        services->SetHwndPropStr(hwnd, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
-                                 name.c_str());
-    if (hidden) {
-        VARIANT state;
-        VariantInit(&state);
+    if (impl.accessibleName && !impl.accessibleName->empty())
+        services->SetHwndPropStr(impl.hwnd, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+                                 impl.accessibleName->c_str());
+    if (impl.accessibleHidden) {
+        VARIANT state{};
         state.vt = VT_I4;
         state.lVal = STATE_SYSTEM_INVISIBLE;
-        services->SetHwndProp(hwnd, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_STATE, state);
+        services->SetHwndProp(impl.hwnd, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_STATE,
+                              state);
     }
     services->Release();
 }
@@ -87,6 +101,28 @@ void pressButton(HWND button) {
 }
 
 }  // namespace
+
+bool screenReaderAsks() {
+    if (readerAsked()) return false;
+    readerAsked() = true;
+    for (Control* c : std::exchange(waiting(), {})) handOver(Native::impl(*c));
+    return true;
+}
+
+void annotate(Control& control) {
+    if (readerAsked()) {
+        handOver(Native::impl(control));
+        return;
+    }
+    std::vector<Control*>& controls = waiting();
+    if (std::find(controls.begin(), controls.end(), &control) == controls.end())
+        controls.push_back(&control);
+}
+
+void forgetAnnotation(Control& control) {
+    std::vector<Control*>& controls = waiting();
+    controls.erase(std::remove(controls.begin(), controls.end(), &control), controls.end());
+}
 
 HWND createControl(HWND parent, const wchar_t* windowClass, DWORD style, const std::wstring& text,
                    DWORD exStyle) {
@@ -150,22 +186,42 @@ void restack(Form& form) {
             break;
         }
     }
-    HWND window = form.widget();
-    HWND current = GetWindow(window, GW_CHILD);
-    bool same = true;
-    for (Control* c : order) {
-        if (current != c->widget()) {
-            same = false;
-            break;
-        }
-        current = GetWindow(current, GW_HWNDNEXT);
+    Native::impl(form).restackPending = false;
+    // Only the windows out of place move: those outside the longest run of controls that
+    // already lie in the wanted order (as the ones built one under the other do).
+    std::vector<HWND> chain;
+    for (HWND w = GetWindow(form.widget(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        chain.push_back(w);
+    const std::size_t n = order.size();
+    std::vector<std::ptrdiff_t> at(n);
+    for (std::size_t i = 0; i < n; ++i)
+        at[i] = std::find(chain.begin(), chain.end(), order[i]->widget()) - chain.begin();
+    std::vector<std::size_t> runLength(n, 1), previous(n, n);
+    std::size_t best = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < i; ++j)
+            if (at[j] < at[i] && runLength[j] + 1 > runLength[i]) {
+                runLength[i] = runLength[j] + 1;
+                previous[i] = j;
+            }
+        if (best == n || runLength[i] > runLength[best]) best = i;
     }
-    if (same) return;
-    HWND above = HWND_TOP;
-    for (Control* c : order) {
-        SetWindowPos(c->widget(), above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        above = c->widget();
+    std::vector<bool> inPlace(n, false);
+    for (std::size_t i = best; i < n; i = previous[i]) inPlace[i] = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (inPlace[i]) continue;
+        SetWindowPos(order[i]->widget(), i == 0 ? HWND_TOP : order[i - 1]->widget(), 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
+}
+
+void restackSoon(Form& form) {
+    // A hidden window is ordered once, as it is shown: placing its controls one after the
+    // other would order them all again after each.
+    if (IsWindowVisible(form.widget()))
+        restack(form);
+    else
+        Native::impl(form).restackPending = true;
 }
 
 void focusFirst(Form& form) {
@@ -214,6 +270,11 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
                 return 0;
             }
             break;
+        case WM_GETOBJECT:
+            // The first question of a screen reader brings in what it is to be told; the
+            // question is then asked again of whatever answers it now.
+            if (screenReaderAsks()) return SendMessageW(hwnd, message, wParam, lParam);
+            break;
         case WM_PRINTCLIENT:
             if (impl.paint) {
                 RECT r;
@@ -253,6 +314,7 @@ Control::Control(Form& owner, Impl impl) : impl_(std::make_unique<Impl>(std::mov
 }
 
 Control::~Control() {
+    win32::forgetAnnotation(*this);
     RemoveWindowSubclass(impl_->hwnd, win32::controlProc, win32::kSubclassId);
     if (HANDLE pointer = RemovePropW(impl_->hwnd, win32::kPointerProperty))
         DestroyCursor(static_cast<HCURSOR>(pointer));
@@ -261,6 +323,9 @@ Control::~Control() {
 }
 
 void Control::Move(int left, int top, int width, int height) {
+    // Placed again where it is (as every control is when its window takes its size), the
+    // window is left alone.
+    const bool moved = left != left_ || top != top_ || width != width_ || height != height_;
     left_ = left;
     top_ = top;
     width_ = width;
@@ -268,14 +333,15 @@ void Control::Move(int left, int top, int width, int height) {
     int pixelHeight = win32::toPixels(height);
     // A drop-down list's window reaches down over its open list.
     if (impl_->kind == L"combobox") pixelHeight += win32::toPixels(2400);
-    MoveWindow(impl_->hwnd, win32::toPixels(left), win32::toPixels(top), win32::toPixels(width),
-               pixelHeight, TRUE);
+    if (moved)
+        MoveWindow(impl_->hwnd, win32::toPixels(left), win32::toPixels(top),
+                   win32::toPixels(width), pixelHeight, TRUE);
     RECT client{};
     GetClientRect(GetParent(impl_->hwnd), &client);
     beyondRightEdge_ = client.right > 0 && win32::toPixels(left) >= client.right;
     applyVisibility();
     if (impl_->fit) impl_->fit();
-    if (Form* form = Native::formOf(GetParent(impl_->hwnd))) win32::restack(*form);
+    if (Form* form = Native::formOf(GetParent(impl_->hwnd))) win32::restackSoon(*form);
 }
 
 void Control::applyVisibility() {
@@ -287,7 +353,8 @@ void Control::applyVisibility() {
             win32::focusFirst(*form);
         }
     }
-    ShowWindow(impl_->hwnd, shown ? SW_SHOWNA : SW_HIDE);
+    if (((GetWindowLongW(impl_->hwnd, GWL_STYLE) & WS_VISIBLE) != 0) != shown)
+        ShowWindow(impl_->hwnd, shown ? SW_SHOWNA : SW_HIDE);
 }
 bool Control::Enabled() const {
     return IsWindowEnabled(impl_->hwnd) != FALSE;
@@ -324,16 +391,19 @@ void Control::setTabStop(bool stop) {
 
 void Control::setAccessibleName(const std::string& name) {
     // A picture, a line or a list shows no window text of its own: the text is its name.
-    if (impl_->kind == L"static" || impl_->kind == L"listbox")
+    if (impl_->kind == L"static" || impl_->kind == L"listbox") {
         SetWindowTextW(impl_->hwnd, win32::wide(name).c_str());
-    else
-        win32::annotate(impl_->hwnd, win32::wide(name), false);
+        return;
+    }
+    impl_->accessibleName = win32::wide(name);
+    win32::annotate(*this);
 }
 
 void Control::setDecorative() {
     SetWindowTextW(impl_->hwnd, L"");
     setTabStop(false);
-    win32::annotate(impl_->hwnd, {}, true);
+    impl_->accessibleHidden = true;
+    win32::annotate(*this);
 }
 
 void Control::SetFocus() {

@@ -36,6 +36,20 @@ UINT iconOf(MsgIcon icon) {
     return 0;
 }
 
+// The system's file and folder pickers come from libraries of their own, loaded the first
+// time a picker opens; should one be missing, the user learns why nothing opened.
+template <class F>
+F picker(const wchar_t* library, const char* name) {
+    const F function = win32::systemFunction<F>(library, name);
+    if (!function)
+        MessageBoxW(owner(),
+                    (L"La fenêtre de choix ne peut pas s'ouvrir : la bibliothèque du système " +
+                     std::wstring(library) + L" est introuvable.")
+                        .c_str(),
+                    L"Tovrin", MB_OK | MB_ICONHAND);
+    return function;
+}
+
 std::wstring folderOf(const std::wstring& path) {
     const auto slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
@@ -75,12 +89,17 @@ std::optional<std::string> Win32Dialogs::ShowOpen(const std::string& filter,
     // dialog must leave the current folder as it was.
     ofn.Flags =
         OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+    const auto open = picker<decltype(&GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+    if (!open || !open(&ofn)) return std::nullopt;
     return win32::narrow(file.data(), lstrlenW(file.data()));
 }
 
 std::optional<std::string> Win32Dialogs::BrowseForFolder(const std::string& title) {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const auto browse = picker<decltype(&SHBrowseForFolderW)>(L"shell32.dll", "SHBrowseForFolderW");
+    const auto pathOf =
+        picker<decltype(&SHGetPathFromIDListEx)>(L"shell32.dll", "SHGetPathFromIDListEx");
+    if (!browse || !pathOf) return std::nullopt;
+    win32::useCom();
     const std::wstring caption = win32::wide(title);
     BROWSEINFOW info{};
     info.hwndOwner = owner();
@@ -88,10 +107,10 @@ std::optional<std::string> Win32Dialogs::BrowseForFolder(const std::string& titl
     info.pidlRoot = nullptr;
     info.lpszTitle = caption.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+    PIDLIST_ABSOLUTE chosen = browse(&info);
     if (!chosen) return std::nullopt;
     std::vector<wchar_t> path(32768, L'\0');
-    const bool found = SHGetPathFromIDListEx(chosen, path.data(), DWORD(path.size()), 0);
+    const bool found = pathOf(chosen, path.data(), DWORD(path.size()), 0);
     CoTaskMemFree(chosen);
     if (!found || !path[0]) return std::nullopt;
     return win32::narrow(path.data(), lstrlenW(path.data()));

@@ -72,6 +72,19 @@ public:
                     if (menu && menu->Enabled() && menu->onClick) menu->onClick();
                 }
                 return 0;
+            case WM_DRAWITEM: {
+                // A control that leaves its items to us draws them itself.
+                const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+                Control* control = item ? Native::controlOf(item->hwndItem) : nullptr;
+                if (!control || !Native::impl(*control).drawItem) break;
+                Native::impl(*control).drawItem(*item);
+                return TRUE;
+            }
+            case WM_GETOBJECT:
+                // The first question of a screen reader brings in what it is to be told;
+                // the question is then asked again of whatever answers it now.
+                if (win32::screenReaderAsks()) return SendMessageW(hwnd, message, wParam, lParam);
+                break;
             case WM_CTLCOLORSTATIC:
             case WM_CTLCOLOREDIT:
             case WM_CTLCOLORLISTBOX:
@@ -173,6 +186,7 @@ void Form::Hide() {
 
 void Form::showWindow() {
     HWND w = impl_->window;
+    if (impl_->restackPending) win32::restack(*this);
     ShowWindow(w, SW_SHOW);
     SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(w);

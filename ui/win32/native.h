@@ -12,6 +12,7 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@
 #include "ui/timer.h"
 
 namespace tovrin::ui {
+
+// The rows of a list, which the list keeps itself (list_box.cpp).
+struct ListRows;
 
 // A control's window and what the system control does not keep for us.
 struct Control::Impl {
@@ -43,6 +47,14 @@ struct Control::Impl {
 
     // Drawn by us instead of the system (labels, pictures, lines): fills the window.
     std::function<void(HDC, const RECT&)> paint;
+    // Draws one item of a system control that leaves its items to us (a list's rows).
+    std::function<void(const DRAWITEMSTRUCT&)> drawItem;
+    // A list's rows.
+    std::shared_ptr<ListRows> rows;
+    // What a screen reader is told beside the window text: a name, or that the control
+    // is mere decoration. Handed to the accessibility layer only once a reader asks.
+    std::optional<std::wstring> accessibleName;
+    bool accessibleHidden = false;
     // The parent's WM_COMMAND about this control, with its notification code.
     std::function<void(int code)> command;
     // Messages the control's kind handles before the system control sees them; a value
@@ -72,6 +84,8 @@ struct Form::Impl {
     // The pop-up menu asked for, opened once the event that asked has returned.
     HMENU pendingPopup = nullptr;
     POINT pendingAt{};
+    // Controls were placed while the window was hidden: they are ordered as it shows.
+    bool restackPending = false;
 };
 
 struct Menu::Impl {
@@ -144,6 +158,29 @@ HINSTANCE instance();
 HWND createControl(HWND parent, const wchar_t* windowClass, DWORD style, const std::wstring& text,
                    DWORD exStyle = 0);
 
+// The accessibility layer is loaded only once a screen reader asks a window of the
+// program about itself (WM_GETOBJECT): what the controls tell a reader beside their
+// window text is kept until then. Called with each such message; true the first time,
+// when what was kept has just been handed over.
+bool screenReaderAsks();
+// Hands the control's kept name and state to the accessibility layer, at once if a
+// reader has asked already, else once one does.
+void annotate(Control& control);
+// A control going away: nothing of it is to be handed over any more.
+void forgetAnnotation(Control& control);
+
+// A function of a system library the program uses seldom, loaded from the system's own
+// folder the first time it is needed (a start of the program does not pay for it);
+// nullptr when it cannot be had.
+FARPROC systemFunction(const wchar_t* library, const char* name);
+template <class F>
+F systemFunction(const wchar_t* library, const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(systemFunction(library, name)));
+}
+// COM on the interface thread, started the first time something needs it: the folder
+// picker, the picture codecs, the accessibility layer.
+void useCom();
+
 // Handles the messages every control shares (keys, colours, painting) for the control
 // `control`, then its own hook, then the system's procedure.
 LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -151,6 +188,8 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 // Orders the form's control windows: each over the earlier ones it overlaps.
 void restack(Form& form);
+// The same, now if the form shows, else when it is next shown.
+void restackSoon(Form& form);
 
 // Gives the focus to the first control of the tab order that takes it, or the window.
 void focusFirst(Form& form);

@@ -13,7 +13,7 @@ void drawBitmap(HDC dc, HBITMAP bitmap, const RECT& box) {
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, bitmap);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, source, 0, 0,
+    GdiAlphaBlend(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, source, 0, 0,
                info.bmWidth, info.bmHeight, blend);
     SelectObject(source, old);
     DeleteDC(source);

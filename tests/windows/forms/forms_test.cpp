@@ -372,6 +372,106 @@ TEST(Win32Forms, EditPanelFromTheGameMenu) {
     EXPECT_NE(stored.find("jeux3=E:\\Jeux élève\\Vagrant.bin\r\n"), std::string::npos);
 }
 
+// A list of 30,000 games reads only the names it shows, while whatever asks the system's
+// list, as a screen reader does, still reads every row; rows kept stay as they were read.
+TEST(Win32Forms, LongListReadsTheNamesItShowsAndEveryRowAsked) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 30000; ++i) names.push_back("Jeu n°" + std::to_string(i + 1));
+    int reads = 0;
+    Win32Harness h;
+    put(h.catalogue(), kThreeGames);
+    Form1& form = h.start();
+    pump();
+    form.List1.setRows(int(names.size()), [&](int row) {
+        ++reads;
+        return names[std::size_t(row)];
+    });
+    HWND list = form.List1.widget();
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(form.List1.ListCount(), 30000);
+    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 30000);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_GT(reads, 0);
+    EXPECT_LT(reads, 200);
+
+    const std::vector<std::string> rows = rowsOf(list);
+    ASSERT_EQ(rows.size(), names.size());
+    EXPECT_EQ(rows.front(), "Jeu n°1");
+    EXPECT_EQ(rows.back(), "Jeu n°30000");
+    EXPECT_EQ(form.List1.List(29999), "Jeu n°30000");
+    EXPECT_EQ(form.List1.List(30000), "");
+    EXPECT_EQ(SendMessageW(list, LB_GETTEXTLEN, 30000, 0), LB_ERR);
+
+    form.List1.keepRows();
+    names[1] = "Renommé ailleurs";
+    EXPECT_EQ(form.List1.List(1), "Jeu n°2");
+    EXPECT_EQ(rowsOf(list)[1], "Jeu n°2");
+
+    // A row added goes after the others, counted at once by the list and its window.
+    form.List1.AddItem("Vagrant Story");
+    EXPECT_EQ(form.List1.ListCount(), 30001);
+    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 30001);
+    form.List1.setListIndex(30000);
+    EXPECT_EQ(form.List1.Text(), "Vagrant Story");
+
+    form.List1.Clear();
+    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_TRUE(rowsOf(list).empty());
+}
+
+// A letter typed on the list selects the next game whose name begins with it, whatever
+// its case, going round to the top; a letter no name begins with changes nothing.
+TEST(Win32Forms, TypedLetterSelectsTheNextGameBeginningWithIt) {
+    Win32Harness h;
+    put(h.catalogue(), "[config]\r\nconfig=1\r\n[nombre_de_jeux]\r\nnbr=5\r\n[nom]\r\n"
+                       "nom1=Crash Bandicoot\r\nnom2=Tekken 3\r\nnom3=cool boarders\r\n"
+                       "nom4=Élan vital\r\nnom5=Tomba!\r\n");
+    Form1& form = h.start();
+    pump();
+    HWND list = form.List1.widget();
+    ASSERT_EQ(form.List1.ListIndex(), 0);
+    int clicks = 0;
+    form.List1.onClick = [&clicks] { ++clicks; };
+    struct Step {
+        wchar_t typed;
+        int row;
+        int clicks;
+    };
+    const Step steps[] = {{L'c', 2, 1}, {L'C', 0, 2}, {L't', 1, 3}, {L'T', 4, 4},
+                          {L't', 1, 5}, {L'é', 3, 6}, {L'z', 3, 6}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(int(step.typed));
+        SendMessageW(list, WM_CHAR, WPARAM(step.typed), 1);
+        EXPECT_EQ(form.List1.ListIndex(), step.row);
+        EXPECT_EQ(clicks, step.clicks);
+    }
+}
+
+// The rows are drawn in the list's own colours, the selected one in the system's.
+TEST(Win32Forms, RowsAreDrawnInTheListsColours) {
+    Win32Harness h;
+    put(h.catalogue(), kThreeGames);
+    Form1& form = h.start();
+    pump();
+    HWND list = form.List1.widget();
+    ASSERT_EQ(form.List1.ListIndex(), 0);
+    Drawn drawn(list);
+    RECT first{}, second{};
+    SendMessageW(list, LB_GETITEMRECT, 0, LPARAM(&first));
+    SendMessageW(list, LB_GETITEMRECT, 1, LPARAM(&second));
+    ASSERT_GT(second.bottom - second.top, 8);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    EXPECT_EQ(drawn.at(first.right - 2, (first.top + first.bottom) / 2), highlight);
+    EXPECT_EQ(drawn.at(second.right - 2, (second.top + second.bottom) / 2), RGB(0, 0, 64));
+    // "Crash Bandicoot" in the window colour on the dark blue.
+    const COLORREF text = GetSysColor(COLOR_WINDOW);
+    bool written = false;
+    for (int y = second.top; y < second.bottom && !written; ++y)
+        for (int x = second.left; x < second.right / 2 && !written; ++x)
+            written = drawn.at(x, y) == text;
+    EXPECT_TRUE(written);
+}
+
 TEST(Win32Forms, MenuButtonAndTheAboutBox) {
     Win32Harness h;
     put(h.catalogue(), kThreeGames);

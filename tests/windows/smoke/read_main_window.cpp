@@ -1,11 +1,16 @@
 // Reads the program's main window as a screen reader would, from another process: waits
 // for a shown window of the program titled as asked, then prints its title and the rows
-// of its lists, one a line, in UTF-8; then presses the button with the caption given, as
-// an accessibility tool presses it. Exits 1 when no such window or button came.
+// of its lists, one a line, in UTF-8; which of the picture codecs and the accessibility
+// layer the program has loaded, before and after a screen reader first asks the window
+// about itself; then presses the button with the caption given, as an accessibility tool
+// presses it. Exits 1 when no such window or button came.
 // Usage: read_main_window.exe TITLE [SECONDS [BUTTON]]
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -62,6 +67,34 @@ BOOL CALLBACK printList(HWND child, LPARAM) {
     return TRUE;
 }
 
+// The libraries of the program that its first frame does not need, as it has them now:
+// "modules -" when it has none of them.
+void printLoaded(HWND window) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
+    std::vector<HMODULE> modules(1024);
+    DWORD bytes = 0;
+    std::string found;
+    if (process && EnumProcessModules(process, modules.data(), DWORD(modules.size() * sizeof(HMODULE)),
+                                      &bytes)) {
+        modules.resize(std::min<std::size_t>(modules.size(), bytes / sizeof(HMODULE)));
+        for (const wchar_t* watched : {L"windowscodecs.dll", L"oleacc.dll"})
+            for (HMODULE module : modules) {
+                wchar_t name[MAX_PATH] = {};
+                if (GetModuleBaseNameW(process, module, name, MAX_PATH) &&
+                    lstrcmpiW(name, watched) == 0) {
+                    found += " " + utf8(watched);
+                    break;
+                }
+            }
+    } else {
+        found = " (unreadable)";
+    }
+    if (process) CloseHandle(process);
+    std::printf("modules%s\n", found.empty() ? " -" : found.c_str());
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -73,6 +106,12 @@ int wmain(int argc, wchar_t** argv) {
         if (window && IsWindowVisible(window)) {
             std::printf("window %s\n", utf8(textOf(window)).c_str());
             EnumChildWindows(window, printList, 0);
+            printLoaded(window);
+            // A screen reader's first question: what the window is.
+            DWORD_PTR answer = 0;
+            SendMessageTimeoutW(window, WM_GETOBJECT, 0, LPARAM(OBJID_CLIENT), SMTO_ABORTIFHUNG,
+                                60000, &answer);
+            printLoaded(window);
             if (argc < 4) return 0;
             Search search{argv[3]};
             EnumChildWindows(window, findButton, LPARAM(&search));

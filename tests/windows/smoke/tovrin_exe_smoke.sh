@@ -2,7 +2,9 @@
 # Tovrin.exe as a player finds it: the zip unpacked alone into an empty folder with an
 # accented name, a catalogue put beside it, started under Wine on a display. Its main
 # window must come up titled "Tovrin", listing the catalogue's games, as a screen reader
-# reads them, and "Jouer" must start the emulator (a stand-in) on the first game's image.
+# reads them, with neither the picture codecs nor the accessibility layer loaded until
+# something needs them, and "Jouer" must start the emulator (a stand-in) on the first
+# game's image.
 # Usage: tovrin_exe_smoke.sh WINE Tovrin-<version>-win32.zip read_main_window.exe EMULATOR.exe
 set -u
 wine=$1
@@ -43,7 +45,9 @@ done
 "$wine" "$folder/Tovrin.exe" >/dev/null 2>&1 &
 app_pid=$!
 seen=$("$wine" "$reader" Tovrin 60 Jouer | tr -d '\r')
-expected=$'window Tovrin\nlist Liste des jeux\nrow Élan vital\nrow Crash Bandicoot\nrow Final Fantasy VII\npressed Jouer'
+# Nothing the first frame does not need is loaded at start: the picture codecs wait for a
+# screenshot (this catalogue names none), the accessibility layer for a screen reader.
+expected=$'window Tovrin\nlist Liste des jeux\nrow Élan vital\nrow Crash Bandicoot\nrow Final Fantasy VII\nmodules -\nmodules oleacc.dll\npressed Jouer'
 if [ "$seen" != "$expected" ]; then
   echo "Tovrin.exe showed:"
   echo "$seen"
