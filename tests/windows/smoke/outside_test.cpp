@@ -32,7 +32,8 @@ constexpr const char* kWriteFailed = "Impossible d'enregistrer dans le fichier";
 const std::string kThreeGames =
     "[config]\r\nconfig=1\r\n[exe]\r\nexe=C:\\ePSXe\\ePSXe.exe\r\n[nombre_de_jeux]\r\nnbr=3\r\n"
     "[nom]\r\nnom1=Final Fantasy VII\r\nnom2=Vagrant Story\r\nnom3=Tekken 3\r\n"
-    "[jeux]\r\njeux1=C:\\Jeux\\ff7.bin\r\njeux2=C:\\Jeux\\vagrant.bin\r\njeux3=C:\\Jeux\\tekken.bin\r\n"
+    "[jeux]\r\njeux1=C:\\Jeux\\ff7.bin\r\njeux2=C:\\Jeux\\vagrant.bin\r\njeux3=C:\\Jeux\\tekken."
+    "bin\r\n"
     "[image]\r\nimage1=\r\nimage2=\r\nimage3=\r\n";
 const std::vector<std::string> kThreeRows{"Final Fantasy VII", "Vagrant Story", "Tekken 3"};
 
@@ -65,7 +66,8 @@ std::optional<std::string> bytesOf(const fs::path& file) {
     std::string bytes;
     char chunk[65536];
     DWORD got = 0;
-    while (ReadFile(handle, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+    while (ReadFile(handle, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        bytes.append(chunk, got);
     CloseHandle(handle);
     return bytes;
 }
@@ -208,11 +210,15 @@ TEST(TovrinOutside, BadCataloguesAtStartUp) {
         {"binary garbage", [](AppFolder& f) { f.write(garbage(4096)); }, kDamaged, {}},
         {"NUL bytes in a name",
          [](AppFolder& f) {
-             f.write("[config]\r\nconfig=1\r\n[nombre_de_jeux]\r\nnbr=1\r\n[nom]\r\nnom1=Tek\0ken\r\n"s);
+             f.write(
+                 "[config]\r\nconfig=1\r\n[nombre_de_jeux]\r\nnbr=1\r\n[nom]\r\nnom1=Tek\0ken\r\n"s);
          },
          nullptr,
          {"Tek"}},
-        {"NUL bytes everywhere", [](AppFolder& f) { f.write(std::string(1000, '\0')); }, kDamaged, {}},
+        {"NUL bytes everywhere",
+         [](AppFolder& f) { f.write(std::string(1000, '\0')); },
+         kDamaged,
+         {}},
         {"a catalogue cut in mid-section",
          [](AppFolder& f) { f.write("[config]\r\nconfig=1\r\n[nombre_de_jeux]\r\nnbr=2\r\n[no"); },
          nullptr,
@@ -352,11 +358,11 @@ TEST(TovrinOutside, RefusedEditKeepsTheCatalogueAndThePlayersText) {
 
         // The catalogue takes writes again: the same "OK" stores what was typed.
         ASSERT_TRUE(pressPanelOk(form));
-        ASSERT_TRUE(waitUntil([&] { return nameBox(form) == nullptr; }))
-            << "the panel stayed open";
+        ASSERT_TRUE(waitUntil([&] { return nameBox(form) == nullptr; })) << "the panel stayed open";
         EXPECT_TRUE(program.windows(L"#32770").empty());
-        EXPECT_EQ(rowsOf(listOf(form)),
-                  (std::vector<std::string>{"Final Fantasy VII", "Vagrant Story (PAL)", "Tekken 3"}));
+        EXPECT_EQ(
+            rowsOf(listOf(form)),
+            (std::vector<std::string>{"Final Fantasy VII", "Vagrant Story (PAL)", "Tekken 3"}));
         EXPECT_NE(folder.bytes().value_or("").find("nom2=Vagrant Story (PAL)\r\n"),
                   std::string::npos);
     }
@@ -365,8 +371,8 @@ TEST(TovrinOutside, RefusedEditKeepsTheCatalogueAndThePlayersText) {
 // UTF-8 text in the system's ANSI code page, as Windows' own profile functions write it.
 std::string ansi(const std::string& text) {
     const std::wstring wideText = wide(text);
-    const int n = WideCharToMultiByte(CP_ACP, 0, wideText.data(), int(wideText.size()), nullptr,
-                                      0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(CP_ACP, 0, wideText.data(), int(wideText.size()), nullptr, 0,
+                                      nullptr, nullptr);
     std::string out(std::size_t(n), '\0');
     WideCharToMultiByte(CP_ACP, 0, wideText.data(), int(wideText.size()), out.data(), n, nullptr,
                         nullptr);
@@ -417,8 +423,8 @@ TEST(TovrinOutside, FolderLongerThanMaxPath) {
     ASSERT_TRUE(openEditPanel(program, form, 2));
     typeName(nameBox(form), "Tekken 3 (édition Platinum)");
     ASSERT_TRUE(pressPanelOk(form));
-    ASSERT_TRUE(waitUntil(
-        [&] { return nameBox(form) == nullptr || !program.windows(L"#32770").empty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return nameBox(form) == nullptr || !program.windows(L"#32770").empty(); }));
     EXPECT_EQ(messagesOf(program), "");
     // Stored, in the catalogue's own encoding, and read back by the program into its list.
     const std::string bytes = folder.bytes().value_or("");
@@ -426,9 +432,8 @@ TEST(TovrinOutside, FolderLongerThanMaxPath) {
                     std::string::npos ||
                 bytes.find("nom3=Tekken 3 (édition Platinum)\r\n") != std::string::npos)
         << bytes;
-    EXPECT_EQ(rowsOf(listOf(form)),
-              (std::vector<std::string>{"Final Fantasy VII", "Vagrant Story",
-                                        "Tekken 3 (édition Platinum)"}));
+    EXPECT_EQ(rowsOf(listOf(form)), (std::vector<std::string>{"Final Fantasy VII", "Vagrant Story",
+                                                              "Tekken 3 (édition Platinum)"}));
     EXPECT_TRUE(answers(form));
 }
 
@@ -458,7 +463,8 @@ TEST(TovrinOutside, TwoProgramsEditingOneCatalogueAtOnceLoseNothing) {
         ASSERT_TRUE(pressPanelOk(secondForm));
         ASSERT_TRUE(waitUntil([&] {
             return nameBox(firstForm) == nullptr && nameBox(secondForm) == nullptr;
-        })) << "a panel stayed open; messages: " << messagesOf(first) << messagesOf(second);
+        })) << "a panel stayed open; messages: "
+            << messagesOf(first) << messagesOf(second);
         EXPECT_TRUE(first.windows(L"#32770").empty());
         EXPECT_TRUE(second.windows(L"#32770").empty());
         const std::string bytes = folder.bytes().value_or("");
@@ -544,8 +550,19 @@ TEST(TovrinOutside, EscapeClosesTheMenusAfterAClickOnAGreyedEntry) {
         clickAt(centreOf(menuButton));
         ASSERT_TRUE(waitUntil([&] { return menusOf(program).size() == 1; })) << "no menu opened";
         way.open(menusOf(program).front());
-        ASSERT_TRUE(waitUntil([&] { return menusOf(program).size() == 2; }))
-            << "no submenu opened";
+        // A hand on the mouse is never quite still. A pointer that came to rest before the
+        // menu began to follow it (a busy machine) would otherwise never be seen resting.
+        int polls = 0;
+        const auto nudge = [&polls] {
+            if (++polls % 25 != 0) return;
+            POINT at{};
+            GetCursorPos(&at);
+            moveMouseTo(POINT{at.x + (polls % 50 == 0 ? -1 : 1), at.y});
+        };
+        ASSERT_TRUE(waitUntil([&] {
+            nudge();
+            return menusOf(program).size() == 2;
+        })) << "no submenu opened";
         const POINT greyed = rowOfMenu(menusOf(program).back(), way.greyedRow, 3);
         moveMouseTo(greyed);
         clickAt(greyed, way.button, way.clicks);
