@@ -60,7 +60,7 @@ namespace {
 constexpr UINT kRowsAddedMessage = WM_APP + 30;
 
 HWND hwndOf(const ListBox& box) {
-    return Native::impl(box).hwnd;
+    return Native::impl(box).hwnd();
 }
 
 ListRows& rowsOf(const ListBox& box) {
@@ -145,7 +145,7 @@ ListBox::ListBox(Form& owner)
                                       LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
                                   {}, WS_EX_CLIENTEDGE)) {
     Native::ControlImpl& impl = Native::impl(*this);
-    HWND hwnd = impl.hwnd;
+    HWND hwnd = impl.hwnd();
     impl.rows = std::make_shared<ListRows>();
     // The list has texts, as whoever reads it from outside must know to ask for them: the
     // system's list took its way of working from the style it was made with.
