@@ -29,10 +29,13 @@ struct ListRows {
 
     int count() const { return source ? sourceCount : int(kept.size()); }
 
+    // A row's text ends at its first NUL, as the system's own list keeps it: a name read
+    // with NUL bytes in it is drawn and read out the same way.
     std::wstring text(int row) const {
         if (row < 0 || row >= count()) return {};
-        if (source) return win32::wide(source(row));
-        return kept[std::size_t(row)];
+        std::wstring t = source ? win32::wide(source(row)) : kept[std::size_t(row)];
+        if (const auto end = t.find(L'\0'); end != std::wstring::npos) t.resize(end);
+        return t;
     }
 
     void takeInSource() {
