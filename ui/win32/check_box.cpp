@@ -19,11 +19,11 @@ CheckBox::CheckBox(Form& owner, const std::string& caption)
     impl.fit = [this] {
         Native::ControlImpl& i = Native::impl(*this);
         RECT box;
-        GetClientRect(i.hwnd, &box);
+        GetClientRect(i.hwnd(), &box);
         const std::wstring text = win32::wide(Caption());
         // The tick box and its gap take some 20 pixels at 96 dpi.
         const int room = box.right - win32::toPixels(300);
-        HDC dc = GetDC(i.hwnd);
+        HDC dc = GetDC(i.hwnd());
         Font f = i.font;
         for (;;) {
             SelectObject(dc, win32::font(f));
@@ -32,21 +32,21 @@ CheckBox::CheckBox(Form& owner, const std::string& caption)
             if (needed.cx <= room || f.points <= 6.5) break;
             f.points -= 0.25;
         }
-        ReleaseDC(i.hwnd, dc);
-        SendMessageW(i.hwnd, WM_SETFONT, WPARAM(win32::font(f)), TRUE);
+        ReleaseDC(i.hwnd(), dc);
+        SendMessageW(i.hwnd(), WM_SETFONT, WPARAM(win32::font(f)), TRUE);
     };
 }
 
 std::string CheckBox::Caption() const {
-    return win32::windowText(Native::impl(*this).hwnd);
+    return win32::windowText(Native::impl(*this).hwnd());
 }
 
 bool CheckBox::Value() const {
-    return SendMessageW(Native::impl(*this).hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageW(Native::impl(*this).hwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void CheckBox::setValue(bool ticked) {
-    SendMessageW(Native::impl(*this).hwnd, BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(Native::impl(*this).hwnd(), BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 }  // namespace tovrin::ui

@@ -37,15 +37,15 @@ CommandButton::CommandButton(Form& owner, const std::string& caption)
 }
 
 std::string CommandButton::Caption() const {
-    return win32::windowText(Native::impl(*this).hwnd);
+    return win32::windowText(Native::impl(*this).hwnd());
 }
 
 void CommandButton::setCaption(const std::string& caption) {
-    SetWindowTextW(Native::impl(*this).hwnd, win32::wide(caption).c_str());
+    SetWindowTextW(Native::impl(*this).hwnd(), win32::wide(caption).c_str());
 }
 
 void CommandButton::setDefault(bool isDefault) {
-    HWND hwnd = Native::impl(*this).hwnd;
+    HWND hwnd = Native::impl(*this).hwnd();
     Form* form = Native::formOf(GetParent(hwnd));
     if (!form) return;
     HWND& current = Native::impl(*form).defaultButton;
@@ -57,7 +57,7 @@ void CommandButton::setDefault(bool isDefault) {
 }
 
 void CommandButton::setCancel(bool isCancel) {
-    HWND hwnd = Native::impl(*this).hwnd;
+    HWND hwnd = Native::impl(*this).hwnd();
     Form* form = Native::formOf(GetParent(hwnd));
     if (!form) return;
     HWND& current = Native::impl(*form).cancelButton;

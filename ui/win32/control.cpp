@@ -39,32 +39,46 @@ std::vector<Control*>& waiting() {
 
 // A control's name for screen readers, where its window text is already its content
 // (a text box) or its caption (a button): the name is given beside the window.
+// The accessibility layer, loaded the first time a reader asks and kept from then on:
+// controls that show later (the edit panel) are handed over as their windows are made.
+IAccPropServices* accessibility() {
+    static IAccPropServices* services = [] {
+        useCom();
+        IAccPropServices* made = nullptr;
+        if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IAccPropServices, reinterpret_cast<void**>(&made))))
+            return static_cast<IAccPropServices*>(nullptr);
+        return made;
+    }();
+    return services;
+}
+
 void handOver(const Native::ControlImpl& impl) {
-    useCom();
-    IAccPropServices* services = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IAccPropServices, reinterpret_cast<void**>(&services))))
-        return;
+    // A window not made yet is handed over as it is made.
+    if (!impl.made) return;
+    IAccPropServices* services = accessibility();
+    if (!services) return;
     if (impl.accessibleName && !impl.accessibleName->empty())
-        services->SetHwndPropStr(impl.hwnd, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+        services->SetHwndPropStr(impl.made, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
                                  impl.accessibleName->c_str());
     if (impl.accessibleHidden) {
         VARIANT state{};
         state.vt = VT_I4;
         state.lVal = STATE_SYSTEM_INVISIBLE;
-        services->SetHwndProp(impl.hwnd, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_STATE,
+        services->SetHwndProp(impl.made, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_STATE,
                               state);
     }
-    services->Release();
 }
 
 std::vector<HWND> tabChain(Form& form) {
     const auto& impl = Native::impl(form);
     std::vector<HWND> chain;
-    for (Control* c : impl.tabOrder) chain.push_back(c->widget());
+    // A control whose window is not made yet has never shown: it takes no focus.
+    for (Control* c : impl.tabOrder)
+        if (HWND w = Native::impl(*c).made) chain.push_back(w);
     for (Control* c : Native::controls(form))
-        if (std::find(chain.begin(), chain.end(), c->widget()) == chain.end())
-            chain.push_back(c->widget());
+        if (HWND w = Native::impl(*c).made; w && std::find(chain.begin(), chain.end(), w) == chain.end())
+            chain.push_back(w);
     return chain;
 }
 
@@ -105,6 +119,7 @@ void pressButton(HWND button) {
 bool screenReaderAsks() {
     if (readerAsked()) return false;
     readerAsked() = true;
+    accessibility();
     for (Control* c : std::exchange(waiting(), {})) handOver(Native::impl(*c));
     return true;
 }
@@ -125,11 +140,12 @@ void forgetAnnotation(Control& control) {
 }
 
 HWND createControl(HWND parent, const wchar_t* windowClass, DWORD style, const std::wstring& text,
-                   DWORD exStyle) {
+                   DWORD exStyle, bool visible) {
     static int nextId = 100;
     // Clipped by their siblings, so a picture never draws over what lies on it.
     HWND hwnd = CreateWindowExW(exStyle, windowClass, text.c_str(),
-                                style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
+                                style | WS_CHILD | (visible ? WS_VISIBLE : 0) | WS_CLIPSIBLINGS, 0, 0, 0,
+                                0, parent,
                                 reinterpret_cast<HMENU>(INT_PTR(nextId++)), instance(), nullptr);
     // Below the ones built before it: a screen reader reads the controls in the order of
     // their windows, which is then the order the form builds them in.
@@ -167,7 +183,10 @@ void restack(Form& form) {
     // under its captions). Otherwise they keep the order they were built in, which is
     // the order a screen reader reads them in: from the top down, each place goes to the
     // first-built control that nothing still to be placed must lie over.
-    const std::vector<Control*>& built = Native::controls(form);
+    // Windows not made yet have no place to take; each is ordered as it is made.
+    std::vector<Control*> built;
+    for (Control* c : Native::controls(form))
+        if (Native::impl(*c).made) built.push_back(c);
     auto overlap = [](const Control* a, const Control* b) {
         return a->Left() < b->Left() + b->Width() && b->Left() < a->Left() + a->Width() &&
                a->Top() < b->Top() + b->Height() && b->Top() < a->Top() + a->Height();
@@ -301,24 +320,60 @@ Control* Native::controlOf(HWND hwnd) {
 Native::ControlImpl Native::make(Form& owner, const wchar_t* windowClass, const wchar_t* kind,
                                  DWORD style, const std::string& text, DWORD exStyle) {
     ControlImpl impl;
-    impl.hwnd =
-        win32::createControl(owner.widget(), windowClass, style, win32::wide(text), exStyle);
+    impl.parent = owner.widget();
+    impl.windowClass = windowClass;
+    impl.style = style;
+    impl.exStyle = exStyle;
+    impl.text = win32::wide(text);
     impl.kind = kind;
     return impl;
 }
 
+HWND Control::Impl::hwnd() const {
+    if (!made) Native::realize(*self);
+    return made;
+}
+
+void Native::realize(const Control& control) {
+    Control::Impl& impl = *control.impl_;
+    if (impl.made) return;
+    const bool shown = control.visible_ && !control.cutOff_ && !control.beyondRightEdge_;
+    impl.made = win32::createControl(impl.parent, impl.windowClass, impl.style, impl.text,
+                                     impl.exStyle, shown);
+    HWND hwnd = impl.made;
+    SetWindowSubclass(hwnd, win32::controlProc, win32::kSubclassId,
+                      reinterpret_cast<DWORD_PTR>(impl.self));
+    if (impl.fontSet) SendMessageW(hwnd, WM_SETFONT, WPARAM(win32::font(impl.font)), FALSE);
+    if (impl.classicTheme) SetWindowTheme(hwnd, L"", L"");
+    if (!impl.enabled) EnableWindow(hwnd, FALSE);
+    int pixelHeight = win32::toPixels(control.height_);
+    if (impl.kind == L"combobox") pixelHeight += win32::toPixels(2400);
+    if (control.width_ || control.height_ || control.left_ || control.top_)
+        MoveWindow(hwnd, win32::toPixels(control.left_), win32::toPixels(control.top_),
+                   win32::toPixels(control.width_), pixelHeight, FALSE);
+    if (impl.fit) impl.fit();
+    if (impl.accessibleName || impl.accessibleHidden) win32::annotate(*impl.self);
+    if (Form* form = Native::formOf(impl.parent)) win32::restackSoon(*form);
+}
+
+void Native::realizeShown(const Form& form) {
+    for (Control* c : form.controls_)
+        if (c->visible_ && !c->cutOff_ && !c->beyondRightEdge_) realize(*c);
+}
+
 Control::Control(Form& owner, Impl impl) : impl_(std::make_unique<Impl>(std::move(impl))) {
-    SetWindowSubclass(impl_->hwnd, win32::controlProc, win32::kSubclassId,
-                      reinterpret_cast<DWORD_PTR>(this));
+    impl_->self = this;
     owner.controls_.push_back(this);
 }
 
 Control::~Control() {
     win32::forgetAnnotation(*this);
-    RemoveWindowSubclass(impl_->hwnd, win32::controlProc, win32::kSubclassId);
-    if (HANDLE pointer = RemovePropW(impl_->hwnd, win32::kPointerProperty))
-        DestroyCursor(static_cast<HCURSOR>(pointer));
-    DestroyWindow(impl_->hwnd);
+    if (HWND hwnd = impl_->made) {
+        RemoveWindowSubclass(hwnd, win32::controlProc, win32::kSubclassId);
+        if (HANDLE pointer = RemovePropW(hwnd, win32::kPointerProperty))
+            DestroyCursor(static_cast<HCURSOR>(pointer));
+        DestroyWindow(hwnd);
+    }
     if (impl_->bitmap) DeleteObject(impl_->bitmap);
 }
 
@@ -333,66 +388,87 @@ void Control::Move(int left, int top, int width, int height) {
     int pixelHeight = win32::toPixels(height);
     // A drop-down list's window reaches down over its open list.
     if (impl_->kind == L"combobox") pixelHeight += win32::toPixels(2400);
-    if (moved)
-        MoveWindow(impl_->hwnd, win32::toPixels(left), win32::toPixels(top),
+    if (moved && impl_->made)
+        MoveWindow(impl_->made, win32::toPixels(left), win32::toPixels(top),
                    win32::toPixels(width), pixelHeight, TRUE);
     RECT client{};
-    GetClientRect(GetParent(impl_->hwnd), &client);
+    GetClientRect(impl_->parent, &client);
     beyondRightEdge_ = client.right > 0 && win32::toPixels(left) >= client.right;
     applyVisibility();
+    if (!impl_->made) return;
     if (impl_->fit) impl_->fit();
-    if (Form* form = Native::formOf(GetParent(impl_->hwnd))) win32::restackSoon(*form);
+    if (Form* form = Native::formOf(impl_->parent)) win32::restackSoon(*form);
 }
 
 void Control::applyVisibility() {
     const bool shown = visible_ && !cutOff_ && !beyondRightEdge_;
-    if (!shown && GetFocus() == impl_->hwnd) {
+    if (!impl_->made) {
+        // Made when it first shows in a shown window; until then the window shows it
+        // nowhere, so nothing waits for it.
+        if (shown && IsWindowVisible(impl_->parent)) Native::realize(*this);
+        return;
+    }
+    if (!shown && GetFocus() == impl_->made) {
         // The focus leaves with the control rather than staying on nothing.
-        if (Form* form = Native::formOf(GetParent(impl_->hwnd))) {
-            ShowWindow(impl_->hwnd, SW_HIDE);
+        if (Form* form = Native::formOf(impl_->parent)) {
+            ShowWindow(impl_->made, SW_HIDE);
             win32::focusFirst(*form);
         }
     }
-    if (((GetWindowLongW(impl_->hwnd, GWL_STYLE) & WS_VISIBLE) != 0) != shown)
-        ShowWindow(impl_->hwnd, shown ? SW_SHOWNA : SW_HIDE);
+    if (((GetWindowLongW(impl_->made, GWL_STYLE) & WS_VISIBLE) != 0) != shown)
+        ShowWindow(impl_->made, shown ? SW_SHOWNA : SW_HIDE);
 }
 bool Control::Enabled() const {
-    return IsWindowEnabled(impl_->hwnd) != FALSE;
+    if (!impl_->made) return impl_->enabled;
+    return IsWindowEnabled(impl_->made) != FALSE;
 }
 void Control::setEnabled(bool enabled) {
-    EnableWindow(impl_->hwnd, enabled);
+    impl_->enabled = enabled;
+    if (impl_->made) EnableWindow(impl_->made, enabled);
 }
 
 void Control::setForeColor(Color c) {
     impl_->foreColor = c;
     // A themed check box draws its caption in the theme's colour; the classic look keeps ours.
-    if (impl_->kind == L"button") SetWindowTheme(impl_->hwnd, L"", L"");
-    InvalidateRect(impl_->hwnd, nullptr, TRUE);
+    if (impl_->kind == L"button") {
+        impl_->classicTheme = true;
+        if (impl_->made) SetWindowTheme(impl_->made, L"", L"");
+    }
+    if (impl_->made) InvalidateRect(impl_->made, nullptr, TRUE);
 }
 
 void Control::setBackColor(Color c) {
     impl_->backColor = c;
     impl_->opaque = true;
-    InvalidateRect(impl_->hwnd, nullptr, TRUE);
+    if (impl_->made) InvalidateRect(impl_->made, nullptr, TRUE);
 }
 
 void Control::setFont(const Font& f) {
     impl_->font = f;
-    SendMessageW(impl_->hwnd, WM_SETFONT, WPARAM(win32::font(f)), TRUE);
+    impl_->fontSet = true;
+    if (!impl_->made) return;
+    SendMessageW(impl_->made, WM_SETFONT, WPARAM(win32::font(f)), TRUE);
     if (impl_->fit) impl_->fit();
-    InvalidateRect(impl_->hwnd, nullptr, TRUE);
+    InvalidateRect(impl_->made, nullptr, TRUE);
 }
 
 void Control::setTabStop(bool stop) {
-    LONG style = GetWindowLongW(impl_->hwnd, GWL_STYLE);
+    if (!impl_->made) {
+        impl_->style = stop ? (impl_->style | WS_TABSTOP) : (impl_->style & ~DWORD(WS_TABSTOP));
+        return;
+    }
+    LONG style = GetWindowLongW(impl_->made, GWL_STYLE);
     style = stop ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
-    SetWindowLongW(impl_->hwnd, GWL_STYLE, style);
+    SetWindowLongW(impl_->made, GWL_STYLE, style);
 }
 
 void Control::setAccessibleName(const std::string& name) {
     // A picture, a line or a list shows no window text of its own: the text is its name.
     if (impl_->kind == L"static" || impl_->kind == L"listbox") {
-        SetWindowTextW(impl_->hwnd, win32::wide(name).c_str());
+        if (impl_->made)
+            SetWindowTextW(impl_->made, win32::wide(name).c_str());
+        else
+            impl_->text = win32::wide(name);
         return;
     }
     impl_->accessibleName = win32::wide(name);
@@ -400,14 +476,17 @@ void Control::setAccessibleName(const std::string& name) {
 }
 
 void Control::setDecorative() {
-    SetWindowTextW(impl_->hwnd, L"");
+    if (impl_->made)
+        SetWindowTextW(impl_->made, L"");
+    else
+        impl_->text.clear();
     setTabStop(false);
     impl_->accessibleHidden = true;
     win32::annotate(*this);
 }
 
 void Control::SetFocus() {
-    ::SetFocus(impl_->hwnd);
+    ::SetFocus(impl_->hwnd());
 }
 
 }  // namespace tovrin::ui

@@ -101,8 +101,8 @@ public:
             case WM_SETFOCUS:
                 // The window itself takes the focus only when none of its controls can.
                 for (Control* c : form->controls_)
-                    if (usable(c->widget()) &&
-                        (GetWindowLongW(c->widget(), GWL_STYLE) & WS_TABSTOP)) {
+                    if (HWND w = Native::impl(*c).made;
+                        usable(w) && (GetWindowLongW(w, GWL_STYLE) & WS_TABSTOP)) {
                         restoreFocus(*form);
                         break;
                     }
@@ -186,6 +186,7 @@ void Form::Hide() {
 
 void Form::showWindow() {
     HWND w = impl_->window;
+    Native::realizeShown(*this);
     if (impl_->restackPending) win32::restack(*this);
     ShowWindow(w, SW_SHOW);
     SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

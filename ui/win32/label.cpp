@@ -36,10 +36,10 @@ Label::Label(Form& owner, const std::string& caption)
         const Native::ControlImpl& i = Native::impl(*this);
         if (i.opaque) {
             Color back =
-                i.backColor.value_or(Native::impl(*Native::formOf(GetParent(i.hwnd))).backColor);
+                i.backColor.value_or(Native::impl(*Native::formOf(GetParent(i.hwnd()))).backColor);
             FillRect(dc, &box, win32::brush(back));
         } else {
-            win32::paintBeneath(i.hwnd, dc);
+            win32::paintBeneath(i.hwnd(), dc);
         }
         HGDIOBJ old = SelectObject(dc, fittedFont(dc, i, box));
         SetBkMode(dc, TRANSPARENT);
@@ -60,16 +60,16 @@ void Label::setCaption(const std::string& caption) {
     if (text == impl.caption) return;
     // A screen reader reads the window text: it follows the caption, unless the label
     // was given a name of its own or is mere decoration.
-    std::wstring current(std::size_t(GetWindowTextLengthW(impl.hwnd)) + 1, L'\0');
-    current.resize(std::size_t(GetWindowTextW(impl.hwnd, current.data(), int(current.size()))));
-    if (current == impl.caption) SetWindowTextW(impl.hwnd, text.c_str());
+    std::wstring current(std::size_t(GetWindowTextLengthW(impl.hwnd())) + 1, L'\0');
+    current.resize(std::size_t(GetWindowTextW(impl.hwnd(), current.data(), int(current.size()))));
+    if (current == impl.caption) SetWindowTextW(impl.hwnd(), text.c_str());
     impl.caption = text;
-    InvalidateRect(impl.hwnd, nullptr, FALSE);
+    InvalidateRect(impl.hwnd(), nullptr, FALSE);
 }
 
 void Label::setTransparent(bool transparent) {
     Native::impl(*this).opaque = !transparent;
-    InvalidateRect(Native::impl(*this).hwnd, nullptr, FALSE);
+    InvalidateRect(Native::impl(*this).hwnd(), nullptr, FALSE);
 }
 
 }  // namespace tovrin::ui

@@ -29,6 +29,8 @@ struct ListRows {
 
     int count() const { return source ? sourceCount : int(kept.size()); }
 
+    // A row's text ends at its first NUL, as the system's own list keeps it: a name read
+    // with NUL bytes in it is drawn and read out the same way.
     std::wstring text(int row) const {
         if (row < 0 || row >= count()) return {};
         std::wstring text = source ? win32::wide(source(row)) : kept[std::size_t(row)];
@@ -63,7 +65,7 @@ namespace {
 constexpr UINT kRowsAddedMessage = WM_APP + 30;
 
 HWND hwndOf(const ListBox& box) {
-    return Native::impl(box).hwnd;
+    return Native::impl(box).hwnd();
 }
 
 ListRows& rowsOf(const ListBox& box) {
@@ -148,7 +150,7 @@ ListBox::ListBox(Form& owner)
                                       LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
                                   {}, WS_EX_CLIENTEDGE)) {
     Native::ControlImpl& impl = Native::impl(*this);
-    HWND hwnd = impl.hwnd;
+    HWND hwnd = impl.hwnd();
     impl.rows = std::make_shared<ListRows>();
     // The list has texts, as whoever reads it from outside must know to ask for them: the
     // system's list took its way of working from the style it was made with.

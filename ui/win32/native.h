@@ -31,7 +31,25 @@ struct ListRows;
 
 // A control's window and what the system control does not keep for us.
 struct Control::Impl {
-    HWND hwnd = nullptr;
+    // The control's window, made the first time anything needs it: a control that is
+    // hidden from the start (the edit panel) costs the start nothing, and a hidden
+    // control offers a screen reader nothing it should not read anyway. What the form
+    // sets on it until then is kept here and given to the window as it is made.
+    HWND hwnd() const;
+    // The window, or nullptr while it is not made.
+    HWND made = nullptr;
+    Control* self = nullptr;
+    HWND parent = nullptr;
+    const wchar_t* windowClass = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    // The window text it is made with.
+    std::wstring text;
+    bool enabled = true;
+    // Drawn in the classic look, whose colours are ours (a check box with a colour).
+    bool classicTheme = false;
+    // Given a font of its own (else the one every control is made with).
+    bool fontSet = false;
     // The window class, lower case: "static", "edit", "button", "listbox", "combobox".
     std::wstring kind;
 
@@ -106,7 +124,7 @@ struct Native {
     using ControlImpl = Control::Impl;
     using FormImpl = Form::Impl;
 
-    static HWND widget(const Control& control) { return control.impl_->hwnd; }
+    static HWND widget(const Control& control) { return control.impl_->hwnd(); }
     static HWND widget(const Form& form) { return form.impl_->window; }
     static HMENU menu(const Menu& menu) { return menu.impl_->menu; }
     // The command number the menu entry sends its window when chosen.
@@ -117,6 +135,10 @@ struct Native {
     static Control::Impl& impl(const Control& control) { return *control.impl_; }
     static Form::Impl& impl(const Form& form) { return *form.impl_; }
     static const std::vector<Control*>& controls(const Form& form) { return form.controls_; }
+    // Makes the control's window now, if it is not made yet.
+    static void realize(const Control& control);
+    // Makes the windows of the form's controls that show, as the form is shown.
+    static void realizeShown(const Form& form);
     static Form* formOf(HWND window);
     static Control* controlOf(HWND hwnd);
     static Menu* menuOf(UINT id);
@@ -156,7 +178,7 @@ HINSTANCE instance();
 
 // Makes a child window of `parent` for a control; its later siblings are drawn over it.
 HWND createControl(HWND parent, const wchar_t* windowClass, DWORD style, const std::wstring& text,
-                   DWORD exStyle = 0);
+                   DWORD exStyle = 0, bool visible = true);
 
 // The accessibility layer is loaded only once a screen reader asks a window of the
 // program about itself (WM_GETOBJECT): what the controls tell a reader beside their

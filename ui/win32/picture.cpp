@@ -33,10 +33,10 @@ void paintBeneath(HWND child, HDC dc) {
     MapWindowPoints(child, parent, &origin, 1);
     // What was built before the control lies under it.
     for (Control* c : Native::controls(*form)) {
-        HWND below = c->widget();
-        if (below == child) break;
         const Native::ControlImpl& impl = Native::impl(*c);
-        if (!IsWindowVisible(below) || (!impl.bitmap && !(impl.opaque && impl.backColor))) continue;
+        HWND below = impl.made;
+        if (below == child) break;
+        if (!below || !IsWindowVisible(below) || (!impl.bitmap && !(impl.opaque && impl.backColor))) continue;
         RECT box;
         GetWindowRect(below, &box);
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&box), 2);
@@ -58,12 +58,13 @@ int shiftState(WPARAM keys) {
 Picture::Picture(Form& owner)
     : Control(owner, Native::make(owner, L"STATIC", L"static", SS_NOTIFY)) {
     Native::ControlImpl& impl = Native::impl(*this);
-    HWND hwnd = impl.hwnd;
-    impl.paint = [this, hwnd](HDC dc, const RECT& box) {
-        win32::paintBeneath(hwnd, dc);
+    impl.paint = [this](HDC dc, const RECT& box) {
+        win32::paintBeneath(Native::impl(*this).made, dc);
         win32::drawBitmap(dc, Native::impl(*this).bitmap, box);
     };
-    impl.hook = [this, hwnd](UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+    impl.hook = [this](UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        // Messages come only once the window is made.
+        HWND hwnd = Native::impl(*this).made;
         ClickOrder& order = Native::impl(*this).clicks;
         switch (message) {
             case WM_LBUTTONDOWN:
@@ -99,18 +100,18 @@ bool Picture::LoadPicture(const std::string& path) {
     Native::ControlImpl& impl = Native::impl(*this);
     HBITMAP image = nullptr;
     if (!path.empty()) {
-        RECT box;
-        GetClientRect(impl.hwnd, &box);
-        image = win32::loadBitmap(path, box.right, box.bottom);
+        // The size it shows at, whether or not its window is made yet.
+        image = win32::loadBitmap(path, win32::toPixels(Width()), win32::toPixels(Height()));
         if (!image) return false;
     }
     if (impl.bitmap) DeleteObject(impl.bitmap);
     impl.bitmap = image;
     path_ = image ? path : std::string();
     // What lies on the picture shows it through itself: it is drawn anew as well.
-    HWND parent = GetParent(impl.hwnd);
+    if (!impl.made) return true;
+    HWND parent = GetParent(impl.made);
     RECT box;
-    GetWindowRect(impl.hwnd, &box);
+    GetWindowRect(impl.made, &box);
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&box), 2);
     RedrawWindow(parent, &box, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     return true;
@@ -121,7 +122,7 @@ bool Picture::hasPicture() const {
 }
 
 void Picture::setMousePointer(const std::string& path, int hotX, int hotY) {
-    HWND hwnd = Native::impl(*this).hwnd;
+    HWND hwnd = Native::impl(*this).hwnd();
     HICON pointer = win32::loadIcon(path, GetSystemMetrics(SM_CXCURSOR), true, hotX, hotY);
     if (!pointer) return;
     if (HANDLE old = RemovePropW(hwnd, win32::kPointerProperty))

@@ -46,7 +46,7 @@ TextBox::TextBox(Form& owner, Lines lines)
 }
 
 std::string TextBox::Text() const {
-    const std::string text = win32::windowText(Native::impl(*this).hwnd);
+    const std::string text = win32::windowText(Native::impl(*this).hwnd());
     return lines_ == Lines::Single ? text : withLf(text);
 }
 
@@ -54,20 +54,27 @@ void TextBox::setText(const std::string& text) {
     Native::ControlImpl& impl = Native::impl(*this);
     const std::string before = Text();
     impl.quiet = true;
-    SetWindowTextW(impl.hwnd, win32::wide(lines_ == Lines::Single ? text : withCrLf(text)).c_str());
+    SetWindowTextW(impl.hwnd(), win32::wide(lines_ == Lines::Single ? text : withCrLf(text)).c_str());
     impl.quiet = false;
     // Long paths read from their start, as the user expects.
-    SendMessageW(impl.hwnd, EM_SETSEL, 0, 0);
-    SendMessageW(impl.hwnd, EM_SCROLLCARET, 0, 0);
+    SendMessageW(impl.hwnd(), EM_SETSEL, 0, 0);
+    SendMessageW(impl.hwnd(), EM_SCROLLCARET, 0, 0);
     if (Text() != before && onChange) onChange();
 }
 
 void TextBox::setLocked(bool locked) {
-    SendMessageW(Native::impl(*this).hwnd, EM_SETREADONLY, locked, 0);
+    Native::ControlImpl& impl = Native::impl(*this);
+    if (!impl.made) {
+        impl.style = locked ? (impl.style | ES_READONLY) : (impl.style & ~DWORD(ES_READONLY));
+        return;
+    }
+    SendMessageW(impl.made, EM_SETREADONLY, locked, 0);
 }
 
 bool TextBox::Locked() const {
-    return (GetWindowLongW(Native::impl(*this).hwnd, GWL_STYLE) & ES_READONLY) != 0;
+    const Native::ControlImpl& impl = Native::impl(*this);
+    const DWORD style = impl.made ? DWORD(GetWindowLongW(impl.made, GWL_STYLE)) : impl.style;
+    return (style & ES_READONLY) != 0;
 }
 
 }  // namespace tovrin::ui
