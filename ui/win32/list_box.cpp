@@ -34,8 +34,6 @@ struct ListRows {
     std::wstring text(int row) const {
         if (row < 0 || row >= count()) return {};
         std::wstring text = source ? win32::wide(source(row)) : kept[std::size_t(row)];
-        // The system's own list took each row as a C string, as every control takes its
-        // text: a name with a NUL byte in it is shown, and read out, up to that byte.
         if (const std::size_t nul = text.find(L'\0'); nul != std::wstring::npos) text.resize(nul);
         return text;
     }
