@@ -95,8 +95,11 @@ public:
                                L" " + boardName_;
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
+        // No console: under Wine each console child gets a console host of its own, and
+        // one whose child is ended while it starts can be left behind holding this
+        // program's output open, so that whoever reads it waits for ever.
         if (board_ && CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE,
-                                     CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process_)) {
+                                     DETACHED_PROCESS, nullptr, nullptr, &startup, &process_)) {
             CloseHandle(process_.hThread);
             process_.hThread = nullptr;
         }
