@@ -47,7 +47,13 @@ TempFolder::~TempFolder() {
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A read that fails half-way throws from the stream's buffer: a process's file under
+    // /proc whose process ends as it is read fails so ("No such process").
+    try {
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 void writeFile(const fs::path& file, std::string_view bytes) {
