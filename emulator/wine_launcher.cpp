@@ -2,6 +2,7 @@
 
 #include "emulator/launch_texts.h"
 #include "emulator/plugin_table.h"
+#include "emulator/registry_tool_profiles.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/processes/process_runner.h"
 
@@ -23,7 +24,8 @@ constexpr const char* kActionSave = "Le profil vidéo n'a pas été enregistré"
 }  // namespace
 
 WineLauncher::WineLauncher(LaunchContext context, wine::Setup setup)
-    : LauncherBase(std::move(context)), setup_(std::move(setup)) {}
+    : LauncherBase(context, std::make_unique<WineProfiles>(context, setup)),
+      setup_(std::move(setup)) {}
 
 LaunchResult WineLauncher::launch(int game) {
     if (!setup_.wine)
@@ -47,14 +49,8 @@ LaunchResult WineLauncher::launchWithOwnSettings(int game) {
     // Before Wine writes anything in its registry.
     if (auto problem = unnamedImage(game))
         return {LaunchResult::Outcome::NotApplied, std::move(*problem)};
-    const std::string profile = profileName(game);
-    bool applied = false;
-    std::string problem;
-    whileBusy(kBusyApplying, [&] {
-        applied = wine::applyGameSettings(context_.runner, setup_, context_.appFolder, plugin,
-                                          profile, &problem);
-    });
-    if (!applied) return {LaunchResult::Outcome::NotApplied, std::move(problem)};
+    ProfileResult applied = profiles().apply(plugin, profileName(game));
+    if (!applied.done()) return {LaunchResult::Outcome::NotApplied, std::move(applied.message)};
     return startEmulator(game);
 }
 
@@ -77,15 +73,32 @@ std::optional<std::string> WineLauncher::configure(const GpuPlugin& plugin) {
     return pluginNotOpened(plugin, result.call);
 }
 
-std::optional<std::string> WineLauncher::exportKey(const GpuPlugin& plugin,
-                                                   const std::string& profile,
-                                                   platform::RunResult* run) {
-    if (!setup_.wine) return wine::wineMissing(setup_, kActionSave);
-    whileBusy(kBusySaving, [&] {
-        *run =
+WineProfiles::WineProfiles(LaunchContext context, wine::Setup setup)
+    : context_(std::move(context)), setup_(std::move(setup)) {}
+
+ProfileResult WineProfiles::apply(const std::string& libraryName,
+                                  const std::string& profileFileName) {
+    if (!setup_.wine) return ProfileResult::failed(wine::wineMissing(setup_, kActionLaunch));
+    bool applied = false;
+    std::string problem;
+    whileBusy(context_.busy, kBusyApplying, [&] {
+        applied = wine::applyGameSettings(context_.runner, setup_, context_.appFolder, libraryName,
+                                          profileFileName, &problem);
+    });
+    if (applied) return {};
+    return ProfileResult::failed(std::move(problem));
+}
+
+ProfileResult WineProfiles::save(const GpuPlugin& plugin, const std::string& profileFileName) {
+    if (!setup_.wine) return ProfileResult::failed(wine::wineMissing(setup_, kActionSave));
+    const std::string profile = profilePath(context_.appFolder, profileFileName);
+    platform::RunResult run;
+    whileBusy(context_.busy, kBusySaving, [&] {
+        run =
             wine::exportProfile(context_.runner, setup_, profile, std::string(plugin.registryKey));
     });
-    return std::nullopt;
+    // Wine's export is read as our registry tool's, with the same messages.
+    return readExport(plugin, profile, run);
 }
 
 }  // namespace tovrin::emulator
