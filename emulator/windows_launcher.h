@@ -5,7 +5,7 @@
 #include <string>
 
 #include "emulator/launcher_base.h"
-#include "platform/registry/windows_registry.h"
+#include "platform/registry/registry_win32.h"
 
 namespace tovrin::emulator {
 

@@ -78,7 +78,6 @@ public:
 #else
     // False when the folder cannot be opened: no file can be written there.
     bool ok() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
 #endif
     // errno of the failure when !ok().
     int error() const { return error_; }

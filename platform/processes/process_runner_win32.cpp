@@ -46,12 +46,12 @@ RunResult WindowsProcessRunner::run(const std::string& program,
     const auto lookup = findProgram(program, applicationFolder_, "");
     if (lookup.outcome == ProgramLookup::Outcome::NotFound) {
         result.outcome = RunResult::Outcome::NotFound;
-        result.error = "Programme introuvable : " + program;
+        result.error = programNotFoundMessage(program);
         return result;
     }
     if (lookup.outcome == ProgramLookup::Outcome::NotExecutable) {
         result.outcome = RunResult::Outcome::NotExecutable;
-        result.error = "Programme non exécutable : " + lookup.path;
+        result.error = programNotExecutableMessage(lookup.path);
         return result;
     }
 
@@ -104,7 +104,7 @@ RunResult WindowsProcessRunner::run(const std::string& program,
         CloseHandle(readEnd);
         if (startError == ERROR_BAD_EXE_FORMAT) {
             result.outcome = RunResult::Outcome::NotExecutable;
-            result.error = "Programme non exécutable : " + lookup.path;
+            result.error = programNotExecutableMessage(lookup.path);
         } else {
             result.error =
                 "Impossible de lancer " + program + " : " + win32::systemMessage(startError);
