@@ -22,12 +22,12 @@ constexpr const char* kActionSave = "Le profil vidéo n'a pas été enregistré"
 
 }  // namespace
 
-WineLauncher::WineLauncher(LaunchContext context, wine::Setup setup)
+WineLauncher::WineLauncher(LaunchContext context, winemode::Setup setup)
     : LauncherBase(std::move(context)), setup_(std::move(setup)) {}
 
 LaunchResult WineLauncher::launch(int game) {
     if (!setup_.wine)
-        return {LaunchResult::Outcome::NotApplied, wine::wineMissing(setup_, kActionLaunch)};
+        return {LaunchResult::Outcome::NotApplied, winemode::wineMissing(setup_, kActionLaunch)};
     if (auto problem = unnamedImage(game))
         return {LaunchResult::Outcome::NotApplied, std::move(*problem)};
     return startEmulator(game);
@@ -35,13 +35,13 @@ LaunchResult WineLauncher::launch(int game) {
 
 std::optional<std::string> WineLauncher::unnamedImage(int game) const {
     const std::string path = image(game);
-    if (wine::imageName(setup_, path)) return std::nullopt;
+    if (winemode::imageName(setup_, path)) return std::nullopt;
     return texts::noImageName(path);
 }
 
 LaunchResult WineLauncher::launchWithOwnSettings(int game) {
     if (!setup_.wine)
-        return {LaunchResult::Outcome::NotApplied, wine::wineMissing(setup_, kActionLaunch)};
+        return {LaunchResult::Outcome::NotApplied, winemode::wineMissing(setup_, kActionLaunch)};
     const std::string plugin = pluginName(game);
     if (plugin.empty()) return {LaunchResult::Outcome::NoOwnSettings, {}};
     // Before Wine writes anything in its registry.
@@ -51,8 +51,8 @@ LaunchResult WineLauncher::launchWithOwnSettings(int game) {
     bool applied = false;
     std::string problem;
     whileBusy(kBusyApplying, [&] {
-        applied = wine::applyGameSettings(context_.runner, setup_, context_.appFolder, plugin,
-                                          profile, &problem);
+        applied = winemode::applyGameSettings(context_.runner, setup_, context_.appFolder, plugin,
+                                              profile, &problem);
     });
     if (!applied) return {LaunchResult::Outcome::NotApplied, std::move(problem)};
     return startEmulator(game);
@@ -60,17 +60,17 @@ LaunchResult WineLauncher::launchWithOwnSettings(int game) {
 
 LaunchResult WineLauncher::startEmulator(int game) {
     std::string error;
-    if (start(wine::emulatorCommand(setup_, image(game)), &error)) return {};
+    if (start(winemode::emulatorCommand(setup_, image(game)), &error)) return {};
     return {LaunchResult::Outcome::EmulatorNotStarted,
             "Impossible de lancer l'émulateur « " + setup_.emulator + " » avec Wine :\n" + error};
 }
 
 std::optional<std::string> WineLauncher::configure(const GpuPlugin& plugin) {
-    if (!setup_.wine) return wine::wineMissing(setup_, kActionConfigure);
-    wine::ConfigureResult result;
+    if (!setup_.wine) return winemode::wineMissing(setup_, kActionConfigure);
+    winemode::ConfigureResult result;
     whileBusy(kBusyConfiguring, [&] {
-        result = wine::configure(context_.runner, setup_, context_.appFolder,
-                                 std::string(plugin.libraryPath));
+        result = winemode::configure(context_.runner, setup_, context_.appFolder,
+                                     std::string(plugin.libraryPath));
     });
     if (!result.problem.empty()) return result.problem;
     if (result.call.outcome == platform::PluginCall::Outcome::Called) return std::nullopt;
@@ -80,10 +80,10 @@ std::optional<std::string> WineLauncher::configure(const GpuPlugin& plugin) {
 std::optional<std::string> WineLauncher::exportKey(const GpuPlugin& plugin,
                                                    const std::string& profile,
                                                    platform::RunResult* run) {
-    if (!setup_.wine) return wine::wineMissing(setup_, kActionSave);
+    if (!setup_.wine) return winemode::wineMissing(setup_, kActionSave);
     whileBusy(kBusySaving, [&] {
-        *run =
-            wine::exportProfile(context_.runner, setup_, profile, std::string(plugin.registryKey));
+        *run = winemode::exportProfile(context_.runner, setup_, profile,
+                                       std::string(plugin.registryKey));
     });
     return std::nullopt;
 }

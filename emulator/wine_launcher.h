@@ -12,7 +12,7 @@ namespace tovrin::emulator {
 // for under the busy note.
 class WineLauncher final : public LauncherBase {
 public:
-    WineLauncher(LaunchContext context, wine::Setup setup);
+    WineLauncher(LaunchContext context, winemode::Setup setup);
 
     LaunchResult launch(int game) override;
     LaunchResult launchWithOwnSettings(int game) override;
@@ -25,7 +25,7 @@ private:
     // What to tell the user when game n's image has no name the emulator can be handed.
     std::optional<std::string> unnamedImage(int game) const;
 
-    wine::Setup setup_;
+    winemode::Setup setup_;
 };
 
 }  // namespace tovrin::emulator
