@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/processes/program_lookup.h"
-#include "platform/processes/spawn_setup.h"
+#include "platform/processes/spawn_setup_posix.h"
 
 namespace tovrin::platform {
 
