@@ -39,7 +39,7 @@ std::unique_ptr<Launcher> makeLauncher(const LaunchContext& context) {
     // Windows runs every emulator as it is.
     return std::make_unique<WindowsLauncher>(context, emulator);
 #else
-    if (auto setup = wine::forEmulator(emulator))
+    if (auto setup = winemode::forEmulator(emulator))
         return std::make_unique<WineLauncher>(context, std::move(*setup));
     return std::make_unique<LocalLauncher>(context, emulator,
                                            std::make_unique<RegistryToolProfiles>(context));

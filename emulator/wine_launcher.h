@@ -13,7 +13,7 @@ namespace tovrin::emulator {
 // for under the busy note.
 class WineLauncher final : public LauncherBase {
 public:
-    WineLauncher(LaunchContext context, wine::Setup setup);
+    WineLauncher(LaunchContext context, winemode::Setup setup);
 
     LaunchResult launch(int game) override;
     LaunchResult launchWithOwnSettings(int game) override;
@@ -24,13 +24,13 @@ private:
     // What to tell the user when game n's image has no name the emulator can be handed.
     std::optional<std::string> unnamedImage(int game) const;
 
-    wine::Setup setup_;
+    winemode::Setup setup_;
 };
 
 // The profiles in Wine's registry, imported and exported by Wine's regedit.
 class WineProfiles final : public ProfileStore {
 public:
-    WineProfiles(LaunchContext context, wine::Setup setup);
+    WineProfiles(LaunchContext context, winemode::Setup setup);
 
     ProfileResult apply(const std::string& libraryName,
                         const std::string& profileFileName) override;
@@ -38,7 +38,7 @@ public:
 
 private:
     LaunchContext context_;
-    wine::Setup setup_;
+    winemode::Setup setup_;
 };
 
 }  // namespace tovrin::emulator

@@ -15,7 +15,7 @@
 #include "platform/text/text_encoding.h"
 #include "platform/wine/wine.h"
 
-namespace tovrin::emulator::wine {
+namespace tovrin::emulator::winemode {
 
 namespace fs = std::filesystem;
 namespace pw = platform::wine;
@@ -322,4 +322,4 @@ ConfigureResult configure(platform::ProcessRunner& runner, const Setup& setup,
     return result;
 }
 
-}  // namespace tovrin::emulator::wine
+}  // namespace tovrin::emulator::winemode

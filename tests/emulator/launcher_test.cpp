@@ -388,7 +388,7 @@ protected:
         return path;
     }
 
-    wine::Setup setup;
+    winemode::Setup setup;
 };
 
 TEST_F(WineLauncherTest, PlainLaunchStartsTheEmulatorThroughWine) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/processes/process_table.h"
+#include "platform/processes/process_table_posix.h"
 #include "test_support.h"
 
 extern char** environ;

@@ -18,7 +18,7 @@
 #include "platform/processes/process_starter.h"
 #include "platform/registry/reg_text_reader.h"
 #include "platform/registry/reg_text_writer.h"
-#include "platform/registry/windows_registry.h"
+#include "platform/registry/registry_win32.h"
 #include "tests/support/launcher_fixture.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/temp_files.h"

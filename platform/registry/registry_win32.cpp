@@ -1,4 +1,4 @@
-#include "platform/registry/windows_registry.h"
+#include "platform/registry/registry_win32.h"
 
 #include <windows.h>
 
