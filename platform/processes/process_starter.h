@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct StartResult {
     int pid = -1;
     std::string error;  // for the user, in French
 };
+
+struct ProgramLookup;
+
+// Why a program the lookup did not find, or found but cannot execute, was not started;
+// nothing when the lookup found it.
+std::optional<StartResult> startFailedLookup(const ProgramLookup& lookup, const std::string& program);
 
 class ProcessStarter {
 public:
