@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "app/windows.h"
+#include "app/forms.h"
 #include "platform/files/app_location.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/processes/process_killer.h"
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
                           location.baseName, plugins, runner};
 
     forms.onEnd = [] { QApplication::quit(); };
-    registerWindows(forms, services);
+    registerForms(forms, services);
 
     forms.Show(ui::FormId::Form1);
     return QApplication::exec();

@@ -1,7 +1,7 @@
 // The one place of the Windows program that builds the real services and starts the main
 // window: the system's registry, processes, plugins and dialogs.
 
-#include "app/windows.h"
+#include "app/forms.h"
 #include "platform/files/app_location.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/processes/process_killer.h"
@@ -36,7 +36,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Windows are hidden and shown again as the user moves between them; only "Quitter"
     // and the main window's close box end the program.
     forms.onEnd = [] { PostQuitMessage(0); };
-    registerWindows(forms, services);
+    registerForms(forms, services);
 
     forms.Show(ui::FormId::Form1);
     return ui::win32::runMessageLoop();

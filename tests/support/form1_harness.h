@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/windows.h"
+#include "app/forms.h"
 #include "main_window/form1.h"
 #include "main_window/frm_about.h"
 #include "setup_wizard/dialog.h"
@@ -18,7 +18,7 @@ using test::writeFile;
 
 // Every window of the program over test services.
 struct Form1Harness : TestServices {
-    Form1Harness() { registerWindows(forms, services); }
+    Form1Harness() { registerForms(forms, services); }
     Form1& start() {
         forms.Show(ui::FormId::Form1);
         return *forms.Get<Form1>(ui::FormId::Form1);

@@ -21,7 +21,7 @@
 #include "platform/registry/windows_registry.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/temp_files.h"
-#include "tests/windows/windows_test_support.h"
+#include "tests/win32/windows_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace tovrin;

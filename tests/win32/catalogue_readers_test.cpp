@@ -12,7 +12,7 @@
 #include "platform/files/app_location.h"
 #include "platform/processes/process_starter.h"
 #include "tests/support/temp_files.h"
-#include "tests/windows/windows_test_support.h"
+#include "tests/win32/windows_test_support.h"
 
 namespace tovrin {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/windows.h"
+#include "app/forms.h"
 
 #include <memory>
 
@@ -22,7 +22,7 @@ void add(ui::FormManager& forms, ui::FormId id, ui::Services& services) {
 
 }  // namespace
 
-void registerWindows(ui::FormManager& forms, ui::Services& services) {
+void registerForms(ui::FormManager& forms, ui::Services& services) {
     add<Form1>(forms, ui::FormId::Form1, services);
     add<Dialog>(forms, ui::FormId::Dialog, services);
     add<Form2>(forms, ui::FormId::Form2, services);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/support/temp_files.h"
-#include "tests/windows/smoke/outside.h"
+#include "tests/win32/smoke/outside.h"
 
 namespace tovrin::outside {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/processes/process_starter.h"
 #include "platform/text/wide_text.h"
 #include "tests/support/temp_files.h"
-#include "tests/windows/windows_test_support.h"
+#include "tests/win32/windows_test_support.h"
 
 namespace tovrin::platform {
 namespace {

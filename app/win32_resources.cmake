@@ -39,19 +39,19 @@ foreach(svg ${TOVRIN_ART_SOURCES})
 endforeach()
 set(TOVRIN_ICON_FILE ${art}/tovrin.ico)
 set(TOVRIN_MANIFEST_FILE ${CMAKE_CURRENT_SOURCE_DIR}/tovrin.manifest)
-configure_file(windows.rc.in ${CMAKE_CURRENT_BINARY_DIR}/tovrin.rc @ONLY)
+configure_file(win32.rc.in ${CMAKE_CURRENT_BINARY_DIR}/tovrin.rc @ONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tovrin.rc PROPERTIES
   OBJECT_DEPENDS "${TOVRIN_ART};${TOVRIN_ART_PIXELS};${art}/tovrin.ico;${TOVRIN_MANIFEST_FILE}")
 # Objects, not a static library: nothing refers to a resource by a symbol, so a library's
 # resources would be left out of the programs.
 add_library(tovrin_art OBJECT ${CMAKE_CURRENT_BINARY_DIR}/tovrin.rc)
 
-add_library(tovrin_windows STATIC windows.cpp)
-target_include_directories(tovrin_windows PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(tovrin_windows PUBLIC tovrin_main_window tovrin_setup_wizard
+add_library(tovrin_forms STATIC forms.cpp)
+target_include_directories(tovrin_forms PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(tovrin_forms PUBLIC tovrin_main_window tovrin_setup_wizard
                       tovrin_add_game tovrin_video_config tovrin_ui)
 
 add_executable(Tovrin WIN32 main_win32.cpp)
-target_link_libraries(Tovrin PRIVATE tovrin_art tovrin_windows tovrin_ui tovrin_platform)
+target_link_libraries(Tovrin PRIVATE tovrin_art tovrin_forms tovrin_ui tovrin_platform)
 # A release carries no debugging symbols: the player's download stays small.
 target_link_options(Tovrin PRIVATE -municode $<$<CONFIG:Release>:-s>)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/windows.h"
+#include "app/forms.h"
 #include "main_window/form1.h"
 #include "platform/files/utf8_path.h"
 #include "tests/support/recording_services.h"
@@ -38,7 +38,7 @@ struct Win32Harness {
         forms.onEnd = [this] { ended = true; };
         // A real pop-up menu would wait for the user; the test chooses from it instead.
         ui::win32::popupMenuHook = [this](ui::Form&, ui::Menu& menu) { popups.push_back(&menu); };
-        registerWindows(forms, services);
+        registerForms(forms, services);
     }
     ~Win32Harness() { ui::win32::popupMenuHook = nullptr; }
 

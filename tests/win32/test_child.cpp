@@ -30,7 +30,7 @@
 #include <string>
 
 #include "catalogue/module1.h"
-#include "tests/windows/catalogue_generations.h"
+#include "tests/win32/catalogue_generations.h"
 #include "platform/files/file_io.h"
 #include "platform/text/wide_text.h"
 

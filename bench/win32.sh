@@ -7,7 +7,7 @@
 # images among 100,000 files, and the catalogue written in one go) on the same tree, by
 # each program (medians of 3).
 #
-#   bench/windows.sh [RUNS]     (default 7)
+#   bench/win32.sh [RUNS]     (default 7)
 #
 # Needs the benchmarks' Linux build (scripts/bench) and the Windows build with its
 # benchmark (scripts/build-windows, then cmake -DTOVRIN_BENCH=ON on build-windows).

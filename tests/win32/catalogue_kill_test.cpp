@@ -16,8 +16,8 @@
 #include "platform/files/utf8_path.h"
 #include "platform/processes/process_starter.h"
 #include "tests/support/temp_files.h"
-#include "tests/windows/catalogue_generations.h"
-#include "tests/windows/windows_test_support.h"
+#include "tests/win32/catalogue_generations.h"
+#include "tests/win32/windows_test_support.h"
 
 namespace tovrin {
 namespace {
