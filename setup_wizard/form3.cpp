@@ -72,7 +72,7 @@ Form3::Form3(ui::Services& services)
       services_(services),
       recherche1_(services.makeFileSearch
                       ? services.makeFileSearch()
-                      : std::make_unique<ThreadedFileSearch>(ui::postToUiThread)),
+                      : std::make_unique<ui::ThreadedFileSearch>(ui::postToUiThread)),
       flushTimer_(*this, kFlushMs, false) {
     layoutControls();
     connectControls();
@@ -250,7 +250,7 @@ void Form3::recherche1_FileFound(std::int32_t found) {
 void Form3::recherche1_SearchDone(std::int32_t status) {
     flushTimer_.setEnabled(false);
     if (!flush()) return;
-    if (status == FileSearch::kFolderMissing)
+    if (status == ui::FileSearch::kFolderMissing)
         services_.dialogs.MsgBox(kMsgMissingFolder, ui::MsgIcon::Critical, kMsgTitle);
     else if (!skipped_.empty())
         tellSkipped();  // which says the search is over, and what it left out

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "catalogue/module1.h"
-#include "setup_wizard/file_search.h"
+#include "ui/file_search.h"
 #include "ui/command_button.h"
 #include "ui/common_dialog.h"
 #include "ui/form.h"
@@ -31,7 +31,7 @@ public:
     // stores its number plus one.
     static constexpr std::int32_t kMaxGames = 32766;
 
-    FileSearch& recherche1() { return *recherche1_; }
+    ui::FileSearch& recherche1() { return *recherche1_; }
     // Stores the detection's writes while the search runs.
     ui::Timer& flushTimer() { return flushTimer_; }
 
@@ -85,7 +85,7 @@ private:
     void tellSkipped();
 
     ui::Services& services_;
-    std::unique_ptr<FileSearch> recherche1_;
+    std::unique_ptr<ui::FileSearch> recherche1_;
     // The detection's writes, stored together at least once a second.
     std::optional<IniWriteBurst> burst_;
     ui::Timer flushTimer_;

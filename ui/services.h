@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/dialogs.h"
+#include "ui/file_search.h"
 #include "ui/form_manager.h"
 
 namespace tovrin::platform {
@@ -14,11 +15,6 @@ class Registry;
 class PluginLoader;
 class ProcessRunner;
 }  // namespace tovrin::platform
-
-namespace tovrin {
-// The setup wizard's search control; the windows' layer only hands it on.
-class FileSearch;
-}  // namespace tovrin
 
 namespace tovrin::ui {
 

@@ -331,7 +331,7 @@ private slots:
         const std::string stored = w.file();
         QVERIFY(!f.flushTimer().Enabled());
         // Once the walk has ended, all it still handed over waits here: none of it may count.
-        dynamic_cast<ThreadedFileSearch&>(f.recherche1()).waitForTheWalk();
+        dynamic_cast<ui::ThreadedFileSearch&>(f.recherche1()).waitForTheWalk();
         QCoreApplication::sendPostedEvents();
         QCOMPARE(f.List1.ListCount(), listed);
         QCOMPARE(w.file(), stored);

@@ -5,13 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/files/folder_walk.h"
+namespace tovrin::ui {
 
-namespace tovrin {
-
-// The file-search control of the setup wizard: set SearchFolder, call StartSearch, and the
-// matches arrive one FileFound at a time (FoundFolder and FoundName describe the current
-// one), then one SearchDone. Both events come on the user-interface thread, each handler
+// The file-search control that the setup wizard's detection drives: set SearchFolder, call
+// StartSearch, and the matches arrive one FileFound at a time (FoundFolder and FoundName
+// describe the current one), then one SearchDone. Both events come on the user-interface thread, each handler
 // running to its end before the next event is raised.
 class FileSearch {
 public:
@@ -71,4 +69,4 @@ private:
     bool finished_ = false;
 };
 
-}  // namespace tovrin
+}  // namespace tovrin::ui

@@ -1,4 +1,4 @@
-#include "setup_wizard/file_search.h"
+#include "ui/file_search.h"
 
 #include <atomic>
 #include <chrono>
@@ -7,7 +7,9 @@
 #include <thread>
 #include <utility>
 
-namespace tovrin {
+#include "platform/files/folder_walk.h"
+
+namespace tovrin::ui {
 
 // What the walking thread and the interface thread share.
 struct ThreadedFileSearch::Shared {
@@ -140,4 +142,4 @@ void ThreadedFileSearch::deliver() {
     shared->delivering = false;
 }
 
-}  // namespace tovrin
+}  // namespace tovrin::ui

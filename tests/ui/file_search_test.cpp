@@ -1,4 +1,4 @@
-#include "setup_wizard/file_search.h"
+#include "ui/file_search.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "tests/support/temp_files.h"
 
-namespace tovrin {
+namespace tovrin::ui {
 namespace {
 
 namespace fs = std::filesystem;
@@ -148,4 +148,4 @@ TEST(ThreadedFileSearch, GoesAwayMidSearchWithoutAnEvent) {
 }
 
 }  // namespace
-}  // namespace tovrin
+}  // namespace tovrin::ui
