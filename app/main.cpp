@@ -12,7 +12,7 @@
 #include "platform/registry/registry_store.h"
 #include "ui/form_manager.h"
 #include "ui/qt/art.h"
-#include "ui/qt/dialogs.h"
+#include "ui/qt/standard_dialogs.h"
 #include "ui/qt/translations.h"
 #include "ui/services.h"
 
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     using namespace tovrin;
     const platform::AppLocation location = platform::currentApplication();
     ui::installFrenchQtTranslations(location.folder);
-    ui::QtDialogs dialogs;
+    ui::QtStandardDialogs dialogs;
     ui::FormManager forms;
     platform::PosixProcessStarter starter(location.folder);
     platform::PosixProcessKiller killer;

@@ -10,7 +10,7 @@
 #include "platform/registry/windows_registry.h"
 #include "ui/form_manager.h"
 #include "ui/services.h"
-#include "ui/win32/dialogs.h"
+#include "ui/win32/standard_dialogs.h"
 #include "ui/win32/native.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -23,7 +23,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     using namespace tovrin;
     const platform::AppLocation location = platform::currentApplication();
-    ui::Win32Dialogs dialogs;
+    ui::Win32StandardDialogs dialogs;
     ui::FormManager forms;
     platform::WindowsProcessStarter starter(location.folder);
     platform::WindowsProcessKiller killer;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/dialogs.h"
+#include "ui/standard_dialogs.h"
 #include "ui/file_search.h"
 #include "ui/form_manager.h"
 
@@ -21,7 +21,7 @@ namespace tovrin::ui {
 // Everything a window needs from outside itself, built once by the program (or by a
 // test, with fakes or real services on temporary folders).
 struct Services {
-    Dialogs& dialogs;
+    StandardDialogs& dialogs;
     FormManager& forms;
     platform::ProcessStarter& starter;
     platform::ProcessKiller& killer;

@@ -25,7 +25,7 @@ using tovrin::testing::writeFile;
 
 namespace {
 
-using Message = ui::ScriptedDialogs::Message;
+using Message = tovrin::testing::ScriptedDialogs::Message;
 const Message kDamaged{"Le fichier ini est endommagé!", ui::MsgIcon::Critical, "Tovrin"};
 const Message kNotConfigured{"Veuillez configurer le launcher!", ui::MsgIcon::None, "Tovrin"};
 

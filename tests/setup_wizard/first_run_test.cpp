@@ -11,7 +11,7 @@
 #include "ui/qt/native.h"
 
 using namespace tovrin;
-using Message = ui::ScriptedDialogs::Message;
+using Message = tovrin::testing::ScriptedDialogs::Message;
 using tovrin::testing::readFile;
 using tovrin::testing::writeFile;
 namespace fs = std::filesystem;

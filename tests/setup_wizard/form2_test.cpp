@@ -18,7 +18,7 @@
 
 using namespace tovrin;
 using Harness = tovrin::testing::Form1Harness;
-using Message = ui::ScriptedDialogs::Message;
+using Message = tovrin::testing::ScriptedDialogs::Message;
 using tovrin::testing::faceRole;
 using tovrin::testing::readFile;
 using tovrin::testing::textRole;

@@ -19,7 +19,7 @@
 #include "ui/qt/native.h"
 
 using namespace tovrin;
-using Message = ui::ScriptedDialogs::Message;
+using Message = tovrin::testing::ScriptedDialogs::Message;
 using tovrin::testing::readFile;
 using tovrin::testing::rows;
 using tovrin::testing::ScriptedFileSearch;

@@ -9,7 +9,7 @@
 
 #include "tests/support/recording_services.h"
 #include "ui/form_manager.h"
-#include "ui/scripted_dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "ui/services.h"
 
 namespace tovrin::testing {
@@ -31,7 +31,7 @@ struct TestServices {
 
     QTemporaryDir dir;
     Log log;
-    ui::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     RecordingKiller killer;
     RecordingStarter starter;
     RecordingRegistry registry;

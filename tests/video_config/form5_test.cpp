@@ -22,7 +22,7 @@ using namespace tovrin;
 using tovrin::testing::Form5Harness;
 using tovrin::testing::writeFile;
 namespace fs = std::filesystem;
-using Message = ui::ScriptedDialogs::Message;
+using Message = tovrin::testing::ScriptedDialogs::Message;
 using Outcome = platform::RunResult::Outcome;
 
 namespace {

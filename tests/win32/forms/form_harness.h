@@ -12,7 +12,7 @@
 #include "tests/support/recording_services.h"
 #include "tests/support/temp_files.h"
 #include "ui/form_manager.h"
-#include "ui/scripted_dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "ui/services.h"
 #include "ui/win32/native.h"
 
@@ -55,7 +55,7 @@ struct Win32Harness {
     test::TempFolder scratch;
     std::filesystem::path folder;
     Log log;
-    ui::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     RecordingKiller killer;
     RecordingStarter starter;
     RecordingRegistry registry;

@@ -11,11 +11,13 @@ inline constexpr const char* kApplicationTitle = "Tovrinel";
 
 enum class MsgIcon { None, Critical, Exclamation, Information };
 
-// The modal dialogs the windows use. The real ones are Qt's; tests answer them from a
-// script (ScriptedDialogs).
-class Dialogs {
+// The modal dialogs the windows use: message boxes, the file-open dialog and the folder
+// picker, each toolkit's standard ones (Qt's, or on Windows MessageBoxW and the system's
+// common dialogs). Tests answer them from a script (tests/support/scripted_dialogs.h).
+// Not to be confused with the form `Dialog`, the help window of the setup wizard.
+class StandardDialogs {
 public:
-    virtual ~Dialogs() = default;
+    virtual ~StandardDialogs() = default;
     // A message box with one OK button.
     virtual void MsgBox(const std::string& text, MsgIcon icon, const std::string& title) = 0;
     // A file-open dialog. The filter is "label|*.a;*.b"; `current` is the file the dialog

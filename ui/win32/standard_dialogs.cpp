@@ -1,4 +1,4 @@
-#include "ui/win32/dialogs.h"
+#include "ui/win32/standard_dialogs.h"
 
 // clang-format off
 // The system headers below need it first.
@@ -66,13 +66,13 @@ std::wstring win32FileFilter(const std::string& filter) {
     return out;
 }
 
-void Win32Dialogs::MsgBox(const std::string& text, MsgIcon icon, const std::string& title) {
+void Win32StandardDialogs::MsgBox(const std::string& text, MsgIcon icon, const std::string& title) {
     HWND parent = owner();
     MessageBoxW(parent, win32::wide(text).c_str(), win32::wide(title).c_str(),
                 MB_OK | iconOf(icon) | (parent ? 0 : MB_TASKMODAL | MB_SETFOREGROUND));
 }
 
-std::optional<std::string> Win32Dialogs::ShowOpen(const std::string& filter,
+std::optional<std::string> Win32StandardDialogs::ShowOpen(const std::string& filter,
                                                   const std::string& current) {
     const std::wstring filters = win32FileFilter(filter);
     const std::wstring start = folderOf(win32::wide(current));
@@ -94,7 +94,7 @@ std::optional<std::string> Win32Dialogs::ShowOpen(const std::string& filter,
     return win32::narrow(file.data(), lstrlenW(file.data()));
 }
 
-std::optional<std::string> Win32Dialogs::BrowseForFolder(const std::string& title) {
+std::optional<std::string> Win32StandardDialogs::BrowseForFolder(const std::string& title) {
     const auto browse = picker<decltype(&SHBrowseForFolderW)>(L"shell32.dll", "SHBrowseForFolderW");
     const auto pathOf =
         picker<decltype(&SHGetPathFromIDListEx)>(L"shell32.dll", "SHGetPathFromIDListEx");

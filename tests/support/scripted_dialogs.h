@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "ui/dialogs.h"
+#include "ui/standard_dialogs.h"
 
-namespace tovrin::ui {
+namespace tovrin::testing {
 
 // Stands in for the real dialogs in tests: records every message and answers the next
 // file or folder dialog from a queue (an empty queue answers as a cancel).
-class ScriptedDialogs final : public Dialogs {
+class ScriptedDialogs final : public ui::StandardDialogs {
 public:
     struct Message {
         std::string text;
-        MsgIcon icon;
+        ui::MsgIcon icon;
         std::string title;
         bool operator==(const Message&) const = default;
     };
@@ -24,7 +24,7 @@ public:
         std::string current;
     };
 
-    void MsgBox(const std::string& text, MsgIcon icon, const std::string& title) override {
+    void MsgBox(const std::string& text, ui::MsgIcon icon, const std::string& title) override {
         messages.push_back({text, icon, title});
     }
     std::optional<std::string> ShowOpen(const std::string& filter,
@@ -52,4 +52,4 @@ private:
     }
 };
 
-}  // namespace tovrin::ui
+}  // namespace tovrin::testing

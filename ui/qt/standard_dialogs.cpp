@@ -1,4 +1,4 @@
-#include "ui/qt/dialogs.h"
+#include "ui/qt/standard_dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,7 +39,7 @@ std::string qtFileFilter(const std::string& filter) {
     return fromQ(out.join(QStringLiteral(";;")));
 }
 
-void QtDialogs::MsgBox(const std::string& text, MsgIcon icon, const std::string& title) {
+void QtStandardDialogs::MsgBox(const std::string& text, MsgIcon icon, const std::string& title) {
     QMessageBox box(activeWindow());
     box.setText(toQ(text));
     box.setWindowTitle(toQ(title));
@@ -61,7 +61,7 @@ void QtDialogs::MsgBox(const std::string& text, MsgIcon icon, const std::string&
     box.exec();
 }
 
-std::optional<std::string> QtDialogs::ShowOpen(const std::string& filter,
+std::optional<std::string> QtStandardDialogs::ShowOpen(const std::string& filter,
                                                const std::string& current) {
     const QString start = current.empty() ? QString() : QFileInfo(toQ(current)).absolutePath();
     // The forms' labels already name their patterns; Qt's list after them would say it
@@ -73,7 +73,7 @@ std::optional<std::string> QtDialogs::ShowOpen(const std::string& filter,
     return fromQ(chosen);
 }
 
-std::optional<std::string> QtDialogs::BrowseForFolder(const std::string& title) {
+std::optional<std::string> QtStandardDialogs::BrowseForFolder(const std::string& title) {
     const QString chosen =
         QFileDialog::getExistingDirectory(activeWindow(), toQ(title), folderPickerStart());
     if (chosen.isEmpty()) return std::nullopt;

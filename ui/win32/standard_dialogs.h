@@ -1,10 +1,11 @@
 #pragma once
 
-#include "ui/dialogs.h"
+#include "ui/standard_dialogs.h"
 
 namespace tovrin::ui {
 
-class QtDialogs final : public Dialogs {
+// The system's own message box, file-open dialog and folder picker.
+class Win32StandardDialogs final : public StandardDialogs {
 public:
     void MsgBox(const std::string& text, MsgIcon icon, const std::string& title) override;
     std::optional<std::string> ShowOpen(const std::string& filter,
@@ -12,7 +13,8 @@ public:
     std::optional<std::string> BrowseForFolder(const std::string& title) override;
 };
 
-// "label|*.a;*.b|label2|*.c" as Qt's file dialog spells it: "label (*.a *.b);;label2 (*.c)".
-std::string qtFileFilter(const std::string& filter);
+// "label|*.a;*.b|label2|*.c" as the file-open dialog takes it: each label and its patterns
+// ended by a null character, and one more at the end.
+std::wstring win32FileFilter(const std::string& filter);
 
 }  // namespace tovrin::ui
