@@ -12,6 +12,11 @@ namespace {
 using ui::Color;
 using ui::SystemColor;
 
+// The design's own texts, letter for letter, faults included (spelling, missing accents,
+// doubled and trailing blanks): users and their screen readers know the program by them,
+// and the tests hold them. These look like typos and are the design's: "Aucune images
+// Trouvées!", "l'image trouvé", "Entrer un non :", "Screenshoot:", "Recherche terminé",
+// "Selectionné un screenshoot pour ce jeux", "Entré un nom pour ce jeu!". Do not correct them.
 constexpr const char* kLabel1 = "Detection des images";
 constexpr const char* kLabel8 = "Aucune images Trouvées!";
 constexpr const char* kFoundPrefix = "Images trouvées: ";

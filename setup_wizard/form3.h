@@ -35,6 +35,7 @@ public:
     // Stores the detection's writes while the search runs.
     ui::Timer& flushTimer() { return flushTimer_; }
 
+    // The controls, named by kind and number as the design names them (ui/form.h says why).
     // Detection part.
     ui::Label Label1;            // title, "Detection des images"
     ui::Label Label8;            // "Aucune images Trouvées!" until the first match
