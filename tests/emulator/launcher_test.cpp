@@ -194,7 +194,8 @@ TEST_F(LauncherTest, FailedImportStartsNothing) {
     }
 }
 
-// The plugin not set, or the emulator not started: the plain launch, as always.
+// The plugin that cannot be set leaves the game to start without it; an emulator that
+// cannot be started fails as a plain launch does.
 TEST_F(LauncherTest, RegistryOrEmulatorFailureFallsBackToThePlainLaunch) {
     writeProfile();
     test::writeFile(app + "/blocked", "a file where the registry folder should be");

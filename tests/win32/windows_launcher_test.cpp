@@ -191,7 +191,8 @@ public:
     }
 };
 
-// The plugin not set, or the emulator not started: the plain launch, as always.
+// The plugin that cannot be set leaves the game to start without it; an emulator that
+// cannot be started fails as a plain launch does.
 TEST_F(WindowsLauncherTest, RegistryOrEmulatorFailureFallsBackToThePlainLaunch) {
     writeCatalogue(kOwnSettings);
     writeProfile();

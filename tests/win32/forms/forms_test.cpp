@@ -683,7 +683,8 @@ TEST(Win32Layer, TasksPostedFromAnotherThreadRunOnTheInterfaceThread) {
 }
 
 // The busy window is up and the program's windows take no input while the work runs;
-// afterwards all is as before, and a failure of the work reaches the caller.
+// afterwards the busy window is gone and they take input again, and a failure of the work
+// reaches the caller.
 TEST(Win32Layer, BusyWindowWhileWorkRuns) {
     Win32Harness h;
     put(h.catalogue(), kThreeGames);
