@@ -59,7 +59,7 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-using test::ScopedEnv;
+using tovrin::testing::ScopedEnv;
 
 // A runner that answers as the test says, beneath the recording one.
 class AnsweringRunner final : public platform::ProcessRunner {
@@ -90,7 +90,7 @@ protected:
     }
 
     void writeCatalogue(const std::string& exe, const std::string& extra = "") {
-        test::writeFile(catalogue, "[exe]\nexe=" + exe +
+        tovrin::testing::writeFile(catalogue, "[exe]\nexe=" + exe +
                                        "\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=Ape Escape\n"
                                        "[jeux]\njeux1=" +
                                        app + "/CD/ape escape.bin\n" + extra);
@@ -98,7 +98,7 @@ protected:
 
     void writeProfile(const std::string& text = kProfile) {
         fs::create_directories(app + "/config-jeux");
-        test::writeFile(app + "/config-jeux/jeux1.reg", text);
+        tovrin::testing::writeFile(app + "/config-jeux/jeux1.reg", text);
     }
 
     std::string regwrite() const {
@@ -111,7 +111,7 @@ protected:
         return "start " + exe + " [-nogui] [-loadiso] [" + app + "/CD/ape escape.bin]";
     }
 
-    test::TempFolder dir;
+    tovrin::testing::TempFolder dir;
     const std::string app = dir.path();
     const std::string catalogue = app + "/Tovrin.ini";
     Log log;
@@ -198,7 +198,7 @@ TEST_F(LauncherTest, FailedImportStartsNothing) {
 // cannot be started fails as a plain launch does.
 TEST_F(LauncherTest, RegistryOrEmulatorFailureFallsBackToThePlainLaunch) {
     writeProfile();
-    test::writeFile(app + "/blocked", "a file where the registry folder should be");
+    tovrin::testing::writeFile(app + "/blocked", "a file where the registry folder should be");
     platform::RegistryStore blocked(app + "/blocked/registry");
     registry.real = &blocked;
     writeCatalogue("/emu/epsxe", kOwnSettings);
@@ -259,7 +259,7 @@ protected:
         const std::string tool = app + "/regedit";
         fs::copy_file(TOVRIN_REGEDIT, standIn.empty() ? tool : tool + ".real");
         if (standIn.empty()) return;
-        test::writeFile(tool, "#!/bin/sh\n" + standIn + "exec \"$0.real\" \"$@\"\n");
+        tovrin::testing::writeFile(tool, "#!/bin/sh\n" + standIn + "exec \"$0.real\" \"$@\"\n");
         fs::permissions(tool, fs::perms::owner_all);
     }
 
@@ -349,7 +349,7 @@ TEST_F(LauncherTest, FailedSaveRecordsNothing) {
         {"tool hangs", notRun(RunResult::Outcome::TimedOut), "à temps"},
     };
     writeCatalogue("/emu/epsxe");
-    const std::string before = test::readFile(catalogue);
+    const std::string before = tovrin::testing::readFile(catalogue);
     AnsweringRunner answering;
     runner.real = &answering;
     for (const Case& c : cases) {
@@ -359,13 +359,13 @@ TEST_F(LauncherTest, FailedSaveRecordsNothing) {
         ASSERT_TRUE(problem);
         EXPECT_TRUE(startsWith(*problem, "Le profil vidéo n'a pas été enregistré.\n\n"));
         EXPECT_TRUE(contains(*problem, c.expected)) << *problem;
-        EXPECT_EQ(test::readFile(catalogue), before);
+        EXPECT_EQ(tovrin::testing::readFile(catalogue), before);
     }
 }
 
 TEST_F(LauncherTest, SaveWithoutAProfileFolderOrACatalogueSaysSo) {
     writeCatalogue("/emu/epsxe");
-    test::writeFile(app + "/config-jeux", "");
+    tovrin::testing::writeFile(app + "/config-jeux", "");
     auto problem = launcher()->saveProfile(plugin(5), 1);
     ASSERT_TRUE(problem);
     EXPECT_TRUE(contains(*problem, "« " + app + "/config-jeux » n'a pas pu être créé")) << *problem;
@@ -462,7 +462,7 @@ TEST_F(WineLauncherTest, OwnSettingsThatCannotBeAppliedStartNothing) {
 TEST_F(WineLauncherTest, WithoutWineEveryActionSaysWhatToInstall) {
     setup.wine.reset();
     writeProfile();
-    const std::string before = test::readFile(catalogue);
+    const std::string before = tovrin::testing::readFile(catalogue);
     auto launcher = wineLauncher();
     for (const LaunchResult& result : {launcher->launch(1), launcher->launchWithOwnSettings(1)}) {
         EXPECT_EQ(result.outcome, Outcome::NotApplied);
@@ -478,7 +478,7 @@ TEST_F(WineLauncherTest, WithoutWineEveryActionSaysWhatToInstall) {
     for (const std::string& message : {launcher->launch(1).message, *configure, *save})
         EXPECT_TRUE(contains(message, "paquet « wine »")) << message;
     EXPECT_EQ(log, Log{});
-    EXPECT_EQ(test::readFile(catalogue), before);
+    EXPECT_EQ(tovrin::testing::readFile(catalogue), before);
 }
 
 // The emulator is an ANSI program: an image whose name Wine's code page cannot hold goes by
@@ -486,7 +486,7 @@ TEST_F(WineLauncherTest, WithoutWineEveryActionSaysWhatToInstall) {
 // told and Wine runs nothing, not even its registry editor.
 TEST_F(WineLauncherTest, ImageOutsideTheCodePageGoesByItsShortNameOrNotAtAll) {
     const std::string image = app + "/CD/ファイナルファンタジー.bin";
-    test::writeFile(catalogue, "[exe]\nexe=" + setup.emulator +
+    tovrin::testing::writeFile(catalogue, "[exe]\nexe=" + setup.emulator +
                                    "\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=FF\n[jeux]\njeux1=" +
                                    image + "\n" + kOwnSettings);
     writeProfile();
@@ -522,7 +522,7 @@ TEST_F(WineLauncherTest, ImageOutsideTheCodePageGoesByItsShortNameOrNotAtAll) {
 // A Linux emulator takes its arguments as they are: nothing changes for it.
 TEST_F(LauncherTest, NativeEmulatorGetsTheImageAsItIs) {
     const std::string image = app + "/CD/ファイナルファンタジー.bin";
-    test::writeFile(catalogue,
+    tovrin::testing::writeFile(catalogue,
                     "[exe]\nexe=/emu/epsxe\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=FF\n"
                     "[jeux]\njeux1=" +
                         image + "\n" + kOwnSettings);
@@ -539,7 +539,7 @@ TEST_F(WineLauncherTest, ConfigureRunsTheHelperAndReadsItsAnswer) {
     ASSERT_TRUE(problem);
     EXPECT_TRUE(contains(*problem, "« gpuconfig.exe »")) << *problem;
 
-    test::writeFile(app + "/gpuconfig.exe", "MZ");
+    tovrin::testing::writeFile(app + "/gpuconfig.exe", "MZ");
     log.clear();
     EXPECT_EQ(wineLauncher()->configure(plugin(5)), std::nullopt);
     EXPECT_EQ(log,
@@ -566,7 +566,7 @@ TEST_F(WineLauncherTest, SaveTakesWinesExportThenRecordsTheProfile) {
 
     AnsweringRunner wine;
     wine.answer = [](const std::vector<std::string>& args) {
-        test::writeFile(linuxOf(args.at(2)), platform::regtext::encodeUtf16Le(kProfile));
+        tovrin::testing::writeFile(linuxOf(args.at(2)), platform::regtext::encodeUtf16Le(kProfile));
         return finished(0);
     };
     runner.real = &wine;
@@ -575,7 +575,7 @@ TEST_F(WineLauncherTest, SaveTakesWinesExportThenRecordsTheProfile) {
     EXPECT_EQ(log.front(), "busy Enregistrement des réglages du plugin vidéo depuis Wine…");
     EXPECT_TRUE(contains(log[1], "[regedit] [/E] [")) << log[1];
     EXPECT_TRUE(contains(log[1], "] [" + std::string(kOpenGL2Key) + "]")) << log[1];
-    EXPECT_EQ(platform::regtext::decode(test::readFile(app + "/config-jeux/jeux1.reg")), kProfile);
+    EXPECT_EQ(platform::regtext::decode(tovrin::testing::readFile(app + "/config-jeux/jeux1.reg")), kProfile);
     EXPECT_EQ(ReadIni("config_jeux", "configjeux1", catalogue, ""), "jeux1.reg");
     EXPECT_EQ(ReadIni("config_jeux", "pluginjeux1", catalogue, ""), "gpuPeteOpenGL2.dll");
 }
@@ -596,8 +596,8 @@ TEST_F(LauncherTest, TheCataloguesEmulatorChoosesTheLauncher) {
     ScopedEnv noWine("PATH", "/nonexistent");
     ScopedEnv prefix("WINEPREFIX", app + "/no prefix");
     fs::create_directories(app + "/ePSXe");
-    test::writeFile(app + "/ePSXe/ePSXe.exe", windowsProgram());
-    test::writeFile(app + "/ePSXe/epsxe", "#!/bin/sh\n");
+    tovrin::testing::writeFile(app + "/ePSXe/ePSXe.exe", windowsProgram());
+    tovrin::testing::writeFile(app + "/ePSXe/epsxe", "#!/bin/sh\n");
 
     writeCatalogue(app + "/ePSXe/ePSXe.exe");
     const LaunchResult windows = launcher()->launch(1);
@@ -606,7 +606,7 @@ TEST_F(LauncherTest, TheCataloguesEmulatorChoosesTheLauncher) {
     EXPECT_EQ(log, Log{});
 
     // The name plays no part: a Linux emulator called epsxe.exe is still started natively.
-    test::writeFile(app + "/ePSXe/ePSXe.exe", "#!/bin/sh\n");
+    tovrin::testing::writeFile(app + "/ePSXe/ePSXe.exe", "#!/bin/sh\n");
     EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);
     writeCatalogue(app + "/ePSXe/epsxe");
     EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);

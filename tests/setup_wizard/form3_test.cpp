@@ -15,6 +15,7 @@
 #include "catalogue/module1.h"
 #include "tests/support/control_table.h"
 #include "tests/support/form1_harness.h"
+#include "tests/support/mouse_input.h"
 #include "tests/support/scripted_search.h"
 #include "ui/qt/native.h"
 
@@ -36,14 +37,9 @@ const Message kNoName{"Entré un nom pour ce jeu!", ui::MsgIcon::None, "Tovrinel
 const Message kRestart{"Fermer puis relancer l'application,bon jeu ;) ", ui::MsgIcon::None,
                        "Tovrin"};
 
-void click(ui::CommandButton& button) {
-    QTest::mouseClick(button.widget(), Qt::LeftButton);
-}
+using tovrin::testing::click;
 
-void touch(const fs::path& file) {
-    fs::create_directories(file.parent_path());
-    writeFile(file.string(), "");
-}
+using tovrin::testing::touch;
 
 // The wizard up to "Detect", over a catalogue holding the emulator and the folder.
 struct Wizard : testing::Form1Harness {

@@ -13,12 +13,11 @@
 
 namespace tovrin::testing {
 
-using test::readFile;
-using test::writeFile;
-
-// Every window of the program over test services.
+// Every form of the program over test services.
 struct Form1Harness : TestServices {
-    Form1Harness() { registerForms(forms, services); }
+    explicit Form1Harness(const std::string& folderName = {}) : TestServices(folderName) {
+        registerForms(forms, services);
+    }
     Form1& start() {
         forms.Show(ui::FormId::Form1);
         return *forms.Get<Form1>(ui::FormId::Form1);

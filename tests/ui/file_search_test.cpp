@@ -15,12 +15,9 @@ namespace tovrin::ui {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TempFolder;
+using testing::TempFolder;
 
-void touch(const fs::path& file) {
-    fs::create_directories(file.parent_path());
-    test::writeFile(file, "");
-}
+using testing::touch;
 
 // The interface thread of these tests: tasks run when the test says so.
 class TaskQueue {

@@ -15,9 +15,10 @@
 #include "setup_wizard/dialog.h"
 #include "setup_wizard/form2.h"
 #include "setup_wizard/form3.h"
-#include "tests/win32/forms/form_harness.h"
-#include "tests/win32/forms/pictures.h"
-#include "tests/win32/forms/win32_input.h"
+#include "tests/support/form1_messages.h"
+#include "tests/support/form_harness_win32.h"
+#include "tests/support/input_win32.h"
+#include "tests/support/pictures_win32.h"
 #include "ui/busy_wait.h"
 #include "ui/main_thread.h"
 #include "video_config/form5.h"
@@ -28,10 +29,6 @@ using namespace tovrin::testing;
 namespace {
 
 using Message = tovrin::testing::ScriptedDialogs::Message;
-const Message kDamaged{"Le fichier ini est endommagé!", ui::MsgIcon::Critical, "Tovrin"};
-const Message kNotConfigured{"Veuillez configurer le launcher!", ui::MsgIcon::None, "Tovrin"};
-const Message kNoOwnSettings{"Il ni pas de réglages personnalisés pour ce jeu ",
-                             ui::MsgIcon::Critical, "Tovrinel"};
 
 const std::string kThreeGames =
     "[config]\r\nconfig=1\r\n[exe]\r\nexe=C:\\ePSXe\\ePSXe.exe\r\n[nombre_de_jeux]\r\nnbr=3\r\n"
@@ -309,7 +306,7 @@ TEST(Win32Forms, OwnSettingsWriteThePluginThenStartTheGame) {
                            "configjeux1=jeux1.reg\r\n");
     std::filesystem::create_directories(h.folder / "config-jeux");
     writeFile(h.folder / "config-jeux" / "jeux1.reg",
-              test::utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n"));
+              tovrin::testing::utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n"));
     Form1& form = h.start();
     press(form.Check1.widget());
     h.log.clear();

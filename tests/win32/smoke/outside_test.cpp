@@ -15,10 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bad_catalogues.h"
+#include "tests/support/outside_win32.h"
 #include "tests/support/temp_files.h"
-#include "tests/win32/smoke/outside.h"
 
-namespace tovrin::outside {
+namespace tovrin::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,18 +44,6 @@ fs::path builtProgram() {
     for (wchar_t& c : path)
         if (c == L'/') c = L'\\';
     return path;
-}
-
-std::string garbage(std::size_t size) {
-    std::string bytes(size, '\0');
-    unsigned state = 2463534242u;
-    for (auto& b : bytes) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        b = char(state & 0xff);
-    }
-    return bytes;
 }
 
 // The whole file, or nothing when it cannot be read; through the system's own calls, so
@@ -120,7 +109,7 @@ private:
             << "cannot copy " << utf8(builtProgram().wstring());
     }
 
-    test::TempFolder scratch_;
+    TempFolder scratch_;
     fs::path folder_;
 };
 
@@ -284,10 +273,7 @@ TEST(TovrinOutside, LockedCatalogueAtStartUp) {
 // A hundred megabytes of catalogue: the list fills and the file stays as it was.
 TEST(TovrinOutside, HugeCatalogueLoadsUntouched) {
     AppFolder folder;
-    std::string text = kThreeGames;
-    text.reserve(100u << 20);
-    const std::string filler = "; " + std::string(1000, 'x') + "\r\n";
-    while (text.size() < (100u << 20)) text += filler;
+    const std::string text = hugeCatalogue(kThreeGames, "\r\n");
     folder.write(text);
     Program program(folder.exe());
     EXPECT_FALSE(program.nextMessage("Tovrin", 120s)) << "a message came";
@@ -590,4 +576,4 @@ TEST(TovrinOutside, EscapeClosesTheMenusAfterAClickOnAGreyedEntry) {
 }
 
 }  // namespace
-}  // namespace tovrin::outside
+}  // namespace tovrin::testing

@@ -12,6 +12,7 @@ zip=$2
 reader=$3
 emulator=$4
 source "$(dirname "$0")/../../smoke/x_session.sh"
+source "$(dirname "$0")/../wine_desktop.sh"
 start_x_server
 folder="$work/Jeux PS1 élève"
 mkdir -p "$folder"
@@ -34,14 +35,8 @@ exe=$(windows_path "$folder/ePSXe.exe")
 image=$(windows_path "$folder/Jeux/Élan vital.bin")
 printf '[config]\r\nconfig=1\r\n[exe]\r\nexe=%s\r\n[nombre_de_jeux]\r\nnbr=3\r\n[nom]\r\nnom1=Élan vital\r\nnom2=Crash Bandicoot\r\nnom3=Final Fantasy VII\r\n[jeux]\r\njeux1=%s\r\n' \
   "$exe" "$image" >"$folder/Tovrin.ini"
-# Both on a desktop of their own on this display, as in_x_server.sh explains.
-desktop="smoke-${DISPLAY#:}-$$"
-"$wine" reg add "HKCU\\Software\\Wine\\Explorer\\Desktops" /v "$desktop" /d 1024x768 /f \
-  >/dev/null 2>&1
-for program in Tovrin.exe "$(basename "$reader")"; do
-  "$wine" reg add "HKCU\\Software\\Wine\\AppDefaults\\$program\\Explorer" /v Desktop /d "$desktop" \
-    /f >/dev/null 2>&1
-done
+# Both on a desktop of their own on this display.
+own_wine_desktop "$wine" Tovrin.exe "$(basename "$reader")"
 "$wine" "$folder/Tovrin.exe" >/dev/null 2>&1 &
 app_pid=$!
 seen=$("$wine" "$reader" Tovrin 60 Jouer | tr -d '\r')

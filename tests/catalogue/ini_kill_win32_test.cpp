@@ -9,22 +9,22 @@
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <string>
 
 #include "platform/files/utf8_path.h"
 #include "platform/processes/process_starter.h"
+#include "tests/support/catalogue_generations.h"
+#include "tests/support/child_processes_win32.h"
 #include "tests/support/temp_files.h"
-#include "tests/win32/catalogue_generations.h"
-#include "tests/win32/windows_test_support.h"
 
 namespace tovrin {
 namespace {
 
-using wintest::generationIn;
-using wintest::writeGeneration;
-using wintest::WriterBoard;
+using testing::generationIn;
+using testing::Generations;
+using testing::writeGeneration;
+using testing::WriterBoard;
 
 constexpr int kKillsInsideAWrite = 250;
 // A writer that is ended a little too late has stored its burst; it still shows the
@@ -54,27 +54,6 @@ int temporariesIn(const std::filesystem::path& folder, DWORD writer = 0) {
     return count;
 }
 
-// The exact bytes of each generation, made once in a folder of their own.
-class Generations {
-public:
-    const std::string& bytesOf(int generation) {
-        auto found = bytes_.find(generation);
-        if (found == bytes_.end()) {
-            test::writeFile(folder_ / "Tovrin.ini", first_);
-            writeGeneration(file_, generation);
-            found = bytes_.emplace(generation, test::readFile(folder_ / "Tovrin.ini")).first;
-        }
-        return found->second;
-    }
-    void setFirst(std::string bytes) { first_ = std::move(bytes); }
-
-private:
-    test::TempFolder folder_;
-    std::string file_ = folder_.file("Tovrin.ini");
-    std::string first_;
-    std::map<int, std::string> bytes_;
-};
-
 // A writer process, started before its turn so that its start costs no waiting: it
 // writes only once its event says go.
 class Writer {
@@ -90,7 +69,7 @@ public:
         if (!go_ || !mapping_) return;
         board_ = static_cast<WriterBoard*>(
             MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, sizeof(WriterBoard)));
-        std::wstring command = L"\"" + wide(wintest::childProgram()) +
+        std::wstring command = L"\"" + wide(testing::childProgram()) +
                                L"\" write-until-killed \"" + wide(file) + L"\" " + goName_ +
                                L" " + boardName_;
         STARTUPINFOW startup{};
@@ -168,9 +147,9 @@ bool aimAtAStore(const Writer& writer, const std::filesystem::path& folder, int 
 }
 
 TEST(CatalogueKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeFile(folder / "Tovrin.ini",
+    testing::writeFile(folder / "Tovrin.ini",
                     "[config]\r\nconfig=1\r\n[exe] \r\nexe=C:\\ePSXe\\ePSXe.exe\r\n"
                     "; mes jeux\r\n[isos]\r\ndir=C:\\Jeux PS1\r\n[config_jeux]\r\n"
                     "pluginjeux1=gpuPeopsSoft.dll\r\n");
@@ -178,7 +157,7 @@ TEST(CatalogueKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
     ASSERT_TRUE(writeGeneration(file, 0));
     ASSERT_TRUE(writeGeneration(file, 0));
     Generations generations;
-    generations.setFirst(test::readFile(folder / "Tovrin.ini"));
+    generations.setFirst(testing::readFile(folder / "Tovrin.ini"));
 
     std::mt19937 random(20261213);
     int last = 0;
@@ -202,7 +181,7 @@ TEST(CatalogueKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
         const int generation = generationIn(file);
         ASSERT_GE(generation, last) << "kill " << kills;
         // Not ASSERT_EQ: a mismatch would print two whole catalogues.
-        ASSERT_TRUE(test::readFile(folder / "Tovrin.ini") == generations.bytesOf(generation))
+        ASSERT_TRUE(testing::readFile(folder / "Tovrin.ini") == generations.bytesOf(generation))
             << "kill " << kills << ", generation " << generation;
         last = generation;
         // The one a writer was making when it died, at most: the next writer removes it
@@ -229,11 +208,11 @@ TEST(CatalogueKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
     const std::string goUtf8(goName.begin(), goName.end());
     platform::WindowsProcessStarter starter(platform::currentApplication().folder);
     const platform::StartResult started = starter.start(
-        wintest::childProgram(),
+        testing::childProgram(),
         {"write-keys", file, "1", "1", "C:\\Jeux PS1\\Dernier.bin", goUtf8},
         platform::WindowStyle::Hidden);
     ASSERT_TRUE(started.started) << started.error;
-    EXPECT_EQ(wintest::exitCodeOf(started.pid), 0);
+    EXPECT_EQ(testing::exitCodeOf(started.pid), 0);
     CloseHandle(go);
     EXPECT_EQ(ReadIni(layout::kSectionJeux, layout::jeuxKey(1), file, ""),
               "C:\\Jeux PS1\\Dernier.bin");

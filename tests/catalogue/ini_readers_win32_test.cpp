@@ -9,34 +9,27 @@
 #include <string>
 
 #include "catalogue/module1.h"
-#include "platform/files/app_location.h"
 #include "platform/processes/process_starter.h"
+#include "tests/support/child_processes_win32.h"
 #include "tests/support/temp_files.h"
-#include "tests/win32/windows_test_support.h"
 
 namespace tovrin {
 namespace {
 
 TEST(CatalogueReaders, AWriterIsNotRefusedForAProgramReadingTheCatalogue) {
     constexpr int kKeys = 100;
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeFile(folder / "Tovrin.ini", "[config]\r\nconfig=1\r\n[jeux]\r\n");
-    const std::wstring goName = L"tovrin-test-readers-" + std::to_wstring(GetCurrentProcessId());
-    const HANDLE go = CreateEventW(nullptr, TRUE, FALSE, goName.c_str());
-    ASSERT_NE(go, nullptr);
-
-    platform::WindowsProcessStarter starter(platform::currentApplication().folder);
-    const platform::StartResult started = starter.start(
-        wintest::childProgram(),
-        {"write-keys", file, "1", std::to_string(kKeys), "C:\\Jeux PS1\\Jeu.bin",
-         std::string(goName.begin(), goName.end())},
-        platform::WindowStyle::Hidden);
+    testing::writeFile(folder / "Tovrin.ini", "[config]\r\nconfig=1\r\n[jeux]\r\n");
+    const testing::StartSignal go(L"tovrin-test-readers-");
+    ASSERT_TRUE(go.made());
+    const platform::StartResult started =
+        testing::startKeyWriter(file, 1, kKeys, "C:\\Jeux PS1\\Jeu.bin", go);
     ASSERT_TRUE(started.started) << started.error;
     const HANDLE writer =
         OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(started.pid));
     ASSERT_NE(writer, nullptr);
-    SetEvent(go);
+    go.set();
     // Reads as fast as it can while the other program writes, each read a look at the
     // file on the disk.
     int reads = 0;
@@ -47,7 +40,6 @@ TEST(CatalogueReaders, AWriterIsNotRefusedForAProgramReadingTheCatalogue) {
     DWORD code = 0;
     GetExitCodeProcess(writer, &code);
     CloseHandle(writer);
-    CloseHandle(go);
     RecordProperty("reads_meanwhile", reads);
     EXPECT_EQ(code, 0u) << "a write was refused";
     int missing = 0;

@@ -33,13 +33,13 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteSoft");
     }
 
-    test::TempFolder app;
+    testing::TempFolder app;
     WindowsPluginLoader loader{utf8Of(app.path())};
 };
 
 TEST_F(PluginLoaderTest, ConfigureStoresTheSettingsUnderThePluginsKey) {
     fs::copy_file(builtBeside("test_gpu_plugin.dll"), app / "plugins/gpuPeopsSoft.dll");
-    const test::ScopedEnv settings("TOVRIN_TEST_PLUGIN_SETTINGS", "ResX=1024,FullScreen=1");
+    const testing::ScopedEnv settings("TOVRIN_TEST_PLUGIN_SETTINGS", "ResX=1024,FullScreen=1");
     const PluginCall call = loader.call("plugins/gpuPeopsSoft.dll", "GPUconfigure");
     EXPECT_EQ(call.outcome, PluginCall::Outcome::Called) << call.reason;
     EXPECT_EQ(call.file, utf8Of(app.path()) + "\\plugins\\gpuPeopsSoft.dll");
@@ -51,7 +51,7 @@ TEST_F(PluginLoaderTest, ConfigureStoresTheSettingsUnderThePluginsKey) {
 // A relative path is the application folder's, never the current folder's, where
 // anything could be planted.
 TEST_F(PluginLoaderTest, NeverLooksInTheCurrentFolder) {
-    const test::TempFolder elsewhere;
+    const testing::TempFolder elsewhere;
     fs::create_directory(elsewhere / "plugins");
     fs::copy_file(builtBeside("test_gpu_plugin.dll"), elsewhere / "plugins/gpuPeopsSoft.dll");
     const fs::path before = fs::current_path();
@@ -63,7 +63,7 @@ TEST_F(PluginLoaderTest, NeverLooksInTheCurrentFolder) {
 }
 
 TEST_F(PluginLoaderTest, FailuresAreToldApart) {
-    test::writeFile(app / "plugins/texte.dll", "pas une bibliothèque");
+    testing::writeFile(app / "plugins/texte.dll", "pas une bibliothèque");
     const PluginCall unloadable = loader.call("plugins/texte.dll", "GPUconfigure");
     EXPECT_EQ(unloadable.outcome, PluginCall::Outcome::LibraryUnloadable);
     EXPECT_TRUE(unloadable.reason.starts_with("ce n'est pas une bibliothèque utilisable ("))

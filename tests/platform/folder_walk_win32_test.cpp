@@ -28,7 +28,7 @@ std::vector<std::string> found(const std::string& folder, const std::string& pat
 }
 
 TEST(FolderWalk, NestedMixedCaseFoldersInReadingOrder) {
-    const test::TempFolder dir;
+    const testing::TempFolder dir;
     const std::string root = utf8Of(dir.path());
     for (const char* folder : {"Jeux", "Jeux/RPG", "Jeux/rpg 2", "Jeux/Élan", "autres"}) {
         fs::create_directories(dir / folder);
@@ -36,7 +36,7 @@ TEST(FolderWalk, NestedMixedCaseFoldersInReadingOrder) {
     for (const char* file :
          {"Jeux/Disc 10.BIN", "Jeux/disc 2.bin", "Jeux/notes.txt", "Jeux/RPG/FF7.Iso",
           "Jeux/rpg 2/ff8.IMG", "Jeux/Élan/Été.bin", "autres/a.bin.txt", "racine.img"}) {
-        test::writeFile(dir / file, "x");
+        testing::writeFile(dir / file, "x");
     }
     EXPECT_EQ(found(root, "*.bin;*.iso;*.img"),
               (std::vector<std::string>{root + "\\racine.img", root + "\\Jeux\\disc 2.bin",
@@ -48,17 +48,17 @@ TEST(FolderWalk, NestedMixedCaseFoldersInReadingOrder) {
 // FindFirstFile would also match a long name through its short one ("GAME~1.BIN" for
 // "game.binaire"): the patterns are held against the long names only.
 TEST(FolderWalk, PatternsMatchTheLongNamesOnly) {
-    const test::TempFolder dir;
-    test::writeFile(dir / "jeu.binaire", "x");
-    test::writeFile(dir / "jeu.bin", "x");
+    const testing::TempFolder dir;
+    testing::writeFile(dir / "jeu.binaire", "x");
+    testing::writeFile(dir / "jeu.bin", "x");
     EXPECT_EQ(found(utf8Of(dir.path()), "*.bin"),
               std::vector<std::string>{utf8Of(dir.path()) + "\\jeu.bin"});
 }
 
 TEST(FolderWalk, ALinkBackUpTheTreeIsEnteredOnce) {
-    const test::TempFolder dir;
+    const testing::TempFolder dir;
     fs::create_directories(dir / "Jeux/Sous");
-    test::writeFile(dir / "Jeux/Sous/a.bin", "x");
+    testing::writeFile(dir / "Jeux/Sous/a.bin", "x");
     if (!CreateSymbolicLinkW((dir / "Jeux/Sous/retour").c_str(), (dir / "Jeux").c_str(),
                              SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged */)) {
         GTEST_SKIP() << "this system makes no folder links for this user";
@@ -68,7 +68,7 @@ TEST(FolderWalk, ALinkBackUpTheTreeIsEnteredOnce) {
 }
 
 TEST(FolderWalk, MissingFolderIsSaid) {
-    const test::TempFolder dir;
+    const testing::TempFolder dir;
     EXPECT_EQ(walkMatches(utf8Of(dir.path()) + "\\absent", {"*.bin"},
                           [](const std::string&, const std::string&) { return true; }),
               WalkResult::FolderMissing);

@@ -1,4 +1,4 @@
-#include "test_support.h"
+#include "tests/support/child_processes.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace tovrin::platform::testing {
+namespace tovrin::testing {
 
 namespace fs = std::filesystem;
 
@@ -100,4 +100,4 @@ ChildExit runToEnd(const std::string& program, const std::vector<std::string>& a
     return result;
 }
 
-}  // namespace tovrin::platform::testing
+}  // namespace tovrin::testing

@@ -10,37 +10,30 @@
 #include "catalogue/module1.h"
 #include "platform/files/file_io.h"
 #include "platform/processes/process_starter.h"
+#include "tests/support/child_processes_win32.h"
 #include "tests/support/temp_files.h"
-#include "tests/win32/windows_test_support.h"
 
 namespace tovrin {
 namespace {
 
 TEST(CatalogueSharing, TwoProgramsWritingAtOnceLoseNoKey) {
     constexpr int kKeysEach = 100;
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Catalogue élève.ini");
-    const std::wstring goName = L"tovrin-test-go-" + std::to_wstring(GetCurrentProcessId());
-    const HANDLE go = CreateEventW(nullptr, TRUE, FALSE, goName.c_str());
-    ASSERT_NE(go, nullptr);
-
-    platform::WindowsProcessStarter starter(platform::currentApplication().folder);
+    const testing::StartSignal go(L"tovrin-test-go-");
+    ASSERT_TRUE(go.made());
     int children[2];
     for (int c = 0; c < 2; ++c) {
-        const platform::StartResult started = starter.start(
-            wintest::childProgram(),
-            {"write-keys", file, std::to_string(c * kKeysEach), std::to_string(kKeysEach),
-             "copie" + std::to_string(c), std::string(goName.begin(), goName.end())},
-            platform::WindowStyle::Hidden);
+        const platform::StartResult started = testing::startKeyWriter(
+            file, c * kKeysEach, kKeysEach, "copie" + std::to_string(c), go);
         ASSERT_TRUE(started.started) << started.error;
         children[c] = started.pid;
     }
     // Both start writing together.
-    SetEvent(go);
+    go.set();
     for (const int child : children) {
-        EXPECT_EQ(wintest::exitCodeOf(child), 0);
+        EXPECT_EQ(testing::exitCodeOf(child), 0);
     }
-    CloseHandle(go);
 
     int missing = 0;
     for (int k = 0; k < 2 * kKeysEach; ++k) {

@@ -72,7 +72,7 @@ protected:
     }
 
     WindowsRegistry registry;
-    test::TempFolder dir;
+    testing::TempFolder dir;
 };
 
 TEST_F(WindowsRegistryTest, RegWriteStoresTheEmulatorsPlugin) {
@@ -93,7 +93,7 @@ TEST_F(WindowsRegistryTest, ExportIsRegeditsFormatAndImportsBack) {
     ASSERT_EQ(registry.exportKey(kKey, pathFromUtf8(profile), &error),
               WindowsRegistry::Export::Written)
         << error;
-    const std::string bytes = test::readFile(pathFromUtf8(profile));
+    const std::string bytes = testing::readFile(pathFromUtf8(profile));
     EXPECT_EQ(bytes.substr(0, 2), text::kUtf16LeMark);
     EXPECT_EQ(regtext::decode(bytes).substr(0, 40), "Windows Registry Editor Version 5.00\r\n\r\n");
 
@@ -133,7 +133,7 @@ TEST_F(WindowsRegistryTest, MissingKeyIsToldApart) {
 
 TEST_F(WindowsRegistryTest, BadFileChangesNothingAndNamesItsLine) {
     const std::string profile = dir.file("abîmé.reg");
-    test::writeFile(pathFromUtf8(profile),
+    testing::writeFile(pathFromUtf8(profile),
                     "Windows Registry Editor Version 5.00\r\n\r\n"
                     "[HKEY_CURRENT_USER\\Software\\Tovrin tests\\Profil élève]\r\n"
                     "\"Nombre\"=dword:00000400\r\n"
@@ -157,7 +157,7 @@ TEST_F(WindowsRegistryTest, OlderAndHandMadeFilesAreReadToo) {
     };
     for (const std::string& bytes : files) {
         deleteTestKeys();
-        test::writeFile(dir / "ancien.reg", bytes);
+        testing::writeFile(dir / "ancien.reg", bytes);
         std::string error;
         ASSERT_TRUE(registry.importFile(dir / "ancien.reg", &error)) << error;
         EXPECT_EQ(registry.read(kKey, "Texte"), RegValue::fromString("Élan")) << bytes;
@@ -167,7 +167,7 @@ TEST_F(WindowsRegistryTest, OlderAndHandMadeFilesAreReadToo) {
 TEST_F(WindowsRegistryTest, ImportDeletesWhatTheFileDeletes) {
     storeProfile();
     const std::string profile = dir.file("menage.reg");
-    test::writeFile(pathFromUtf8(profile),
+    testing::writeFile(pathFromUtf8(profile),
                     "Windows Registry Editor Version 5.00\r\n\r\n"
                     "[-HKEY_CURRENT_USER\\Software\\Tovrin tests\\Profil élève\\Sous clé]\r\n\r\n"
                     "[HKEY_CURRENT_USER\\Software\\Tovrin tests\\Profil élève]\r\n"

@@ -18,7 +18,7 @@
 #include "platform/processes/process_starter.h"
 #include "platform/text/wide_text.h"
 #include "tests/support/temp_files.h"
-#include "tests/win32/windows_test_support.h"
+#include "tests/support/child_processes_win32.h"
 
 namespace tovrin::platform {
 namespace {
@@ -73,23 +73,23 @@ TEST_P(CommandLine, ARunProgramGetsTheArgumentsBack) {
     WindowsProcessRunner runner(platform::currentApplication().folder);
     std::vector<std::string> args{"echo"};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-    const RunResult run = runner.run(wintest::childProgram(), args, std::chrono::seconds(60));
+    const RunResult run = runner.run(testing::childProgram(), args, std::chrono::seconds(60));
     ASSERT_EQ(run.outcome, RunResult::Outcome::Finished) << run.error;
     EXPECT_EQ(run.exitCode, 7);
     EXPECT_EQ(run.errorOutput, described(GetParam().args));
 }
 
 TEST_P(CommandLine, AStartedProgramGetsTheArgumentsAndTheWindowStyle) {
-    const test::TempFolder dir;
+    const testing::TempFolder dir;
     const std::string out = dir.file("sortie élève.txt");
     WindowsProcessStarter starter(platform::currentApplication().folder);
     std::vector<std::string> args{"echo-file", out};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
     const StartResult started =
-        starter.start(wintest::childProgram(), args, WindowStyle::Minimized);
+        starter.start(testing::childProgram(), args, WindowStyle::Minimized);
     ASSERT_TRUE(started.started) << started.error;
-    ASSERT_TRUE(wintest::waitForEnd(started.pid));
-    EXPECT_EQ(test::readFile(dir / "sortie élève.txt"),
+    ASSERT_TRUE(testing::waitForEnd(started.pid));
+    EXPECT_EQ(testing::readFile(dir / "sortie élève.txt"),
               "show=" + std::to_string(SW_SHOWMINIMIZED) + "\n" + described(GetParam().args));
 }
 

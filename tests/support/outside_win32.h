@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace tovrin::outside {
+namespace tovrin::testing {
 
 using namespace std::chrono_literals;
 
@@ -288,4 +288,4 @@ inline POINT centreOf(HWND window) {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-}  // namespace tovrin::outside
+}  // namespace tovrin::testing

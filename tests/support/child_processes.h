@@ -10,12 +10,7 @@
 
 #include "tests/support/temp_files.h"
 
-namespace tovrin::platform::testing {
-
-// The scratch files every test uses, under the names these tests know them by.
-using test::readFile;
-using test::TempFolder;
-using test::writeFile;
+namespace tovrin::testing {
 
 void makeExecutable(const std::filesystem::path& file);
 
@@ -38,4 +33,4 @@ ChildExit runToEnd(const std::string& program, const std::vector<std::string>& a
                    const std::vector<std::string>& extraEnvironment,
                    const std::filesystem::path& scratch);
 
-}  // namespace tovrin::platform::testing
+}  // namespace tovrin::testing

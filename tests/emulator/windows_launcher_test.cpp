@@ -21,7 +21,7 @@
 #include "platform/registry/windows_registry.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/temp_files.h"
-#include "tests/win32/windows_test_support.h"
+#include "tests/support/child_processes_win32.h"
 
 namespace fs = std::filesystem;
 using namespace tovrin;
@@ -88,7 +88,7 @@ protected:
 
     void writeCatalogueFor(const std::string& emulator, const std::string& imagePath,
                            const std::string& extra = "") {
-        test::writeFile(platform::pathFromUtf8(catalogue),
+        tovrin::testing::writeFile(platform::pathFromUtf8(catalogue),
                         "[exe]\r\nexe=" + emulator +
                             "\r\n[nombre_de_jeux]\r\nnbr=1\r\n"
                             "[nom]\r\nnom1=Ape Escape\r\n[jeux]\r\njeux1=" +
@@ -98,7 +98,7 @@ protected:
     // As regedit writes its exports: UTF-16LE after its mark.
     void writeProfile(const std::string& text = kProfile) {
         fs::create_directories(dir / "config-jeux");
-        test::writeFile(platform::pathFromUtf8(profile), platform::regtext::encodeUtf16Le(text));
+        tovrin::testing::writeFile(platform::pathFromUtf8(profile), platform::regtext::encodeUtf16Le(text));
     }
 
     std::string emulatorStart() const {
@@ -108,7 +108,7 @@ protected:
         return "regwrite HKCU\\Software\\epsxe\\config\\VideoPlugin=gpuPeteOpenGL2.dll REG_SZ";
     }
 
-    test::TempFolder dir;
+    tovrin::testing::TempFolder dir;
     const std::string app = platform::utf8Of(dir.path());
     const std::string catalogue = app + "\\Tovrin.ini";
     const std::string profile = app + "\\config-jeux\\jeux1.reg";
@@ -227,7 +227,7 @@ TEST_F(WindowsLauncherTest, SaveExportsThePluginsKeyThenRecordsTheProfile) {
     ASSERT_TRUE(realRegistry.setValue(kOpenGL2Key, "ResX", platform::RegValue::fromDword(1024)));
     EXPECT_EQ(launcher()->saveProfile(*pluginAt(5), 1), std::nullopt);
     EXPECT_EQ(log, (Log{"busy Enregistrement des réglages du plugin vidéo…", "idle"}));
-    const std::string bytes = test::readFile(platform::pathFromUtf8(profile));
+    const std::string bytes = tovrin::testing::readFile(platform::pathFromUtf8(profile));
     EXPECT_EQ(platform::regtext::decode(bytes),
               "Windows Registry Editor Version 5.00\r\n\r\n"
               "[HKEY_CURRENT_USER\\Software\\Vision Thing\\PSEmu Pro\\GPU\\PeteOpenGL2]\r\n"
@@ -322,7 +322,7 @@ TEST_F(WindowsLauncherTest, EveryImageReachesTheAnsiEmulator) {
             SCOPED_TRACE(std::string(c.file) + (ownSettings ? ", own settings" : ", plain"));
             const std::string imagePath = app + "\\" + c.file;
             fs::create_directories(platform::pathFromUtf8(imagePath).parent_path());
-            test::writeFile(platform::pathFromUtf8(imagePath), std::string("CD001 ") + c.file);
+            tovrin::testing::writeFile(platform::pathFromUtf8(imagePath), std::string("CD001 ") + c.file);
             writeCatalogueFor(emulator, imagePath, kOwnSettings);
             fs::remove(emulatorLog);
             realStarter.pids.clear();
@@ -330,7 +330,7 @@ TEST_F(WindowsLauncherTest, EveryImageReachesTheAnsiEmulator) {
                 ownSettings ? launcher()->launchWithOwnSettings(1) : launcher()->launch(1);
             ASSERT_EQ(result.outcome, Outcome::Started) << result.message;
             ASSERT_EQ(realStarter.pids.size(), size_t(1));
-            ASSERT_TRUE(wintest::waitForEnd(realStarter.pids[0]));
+            ASSERT_TRUE(tovrin::testing::waitForEnd(realStarter.pids[0]));
 
             const std::optional<std::string> shortPath = platform::shortPathName(imagePath);
             ASSERT_TRUE(shortPath);
@@ -340,7 +340,7 @@ TEST_F(WindowsLauncherTest, EveryImageReachesTheAnsiEmulator) {
                     return (ch & 0x80) == 0;
                 })) << handed;
             }
-            const std::string seen = test::readFile(emulatorLog);
+            const std::string seen = tovrin::testing::readFile(emulatorLog);
             EXPECT_TRUE(seen.starts_with("arg:-nogui\narg:-loadiso\narg:" + handed +
                                          "\nimage:found\ncontent:CD001 " + c.file + "\n"))
                 << seen;
@@ -353,7 +353,7 @@ TEST_F(WindowsLauncherTest, EveryImageReachesTheAnsiEmulator) {
 TEST_F(WindowsLauncherTest, ImageWithoutAShortNameItCanBeHandedStartsNothing) {
     const std::string imagePath = app + "\\CD\\ファイナルファンタジー.bin";
     fs::create_directories(dir.path() / "CD");
-    test::writeFile(platform::pathFromUtf8(imagePath), "CD001");
+    tovrin::testing::writeFile(platform::pathFromUtf8(imagePath), "CD001");
     writeCatalogueFor("C:\\ePSXe\\epsxe.exe", imagePath, kOwnSettings);
     writeProfile();
     struct Lookup {

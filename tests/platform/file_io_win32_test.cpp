@@ -14,7 +14,7 @@
 #include "platform/processes/process_starter.h"
 #include "platform/text/wide_text.h"
 #include "tests/support/temp_files.h"
-#include "tests/win32/windows_test_support.h"
+#include "tests/support/child_processes_win32.h"
 
 namespace tovrin::platform {
 namespace {
@@ -31,7 +31,7 @@ std::set<std::string> namesIn(const fs::path& folder) {
 }
 
 TEST(FileWriter, AccentedFolderAndName) {
-    const test::TempFolder dir;
+    const testing::TempFolder dir;
     const fs::path folder = dir / "Catalogue élève";
     fs::create_directory(folder);
     const fs::path file = folder / pathFromUtf8("Élan \xF0\x9F\x8E\xAE.ini");
@@ -47,20 +47,20 @@ TEST(FileWriter, AccentedFolderAndName) {
 }
 
 TEST(FileWriter, ReadOnlyFileIsRefusedAndKept) {
-    const test::TempFolder dir;
+    const testing::TempFolder dir;
     const fs::path file = dir / "Tovrin.ini";
-    test::writeFile(file, "ancien");
+    testing::writeFile(file, "ancien");
     ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
     std::string error;
     EXPECT_FALSE(fileio::writeFileAtomically(file, "nouveau", &error));
     EXPECT_EQ(error, "Impossible d'écrire le fichier " + utf8Of(file) + " : Permission denied");
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(test::readFile(file), "ancien");
+    EXPECT_EQ(testing::readFile(file), "ancien");
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"Tovrin.ini"});
 }
 
 TEST(FileWriter, FolderWhereTheFileShouldBe) {
-    const test::TempFolder dir;
+    const testing::TempFolder dir;
     fs::create_directory(dir / "Tovrin.ini");
     std::string error;
     EXPECT_FALSE(fileio::writeFileAtomically(dir / "Tovrin.ini", "x", &error));
@@ -70,7 +70,7 @@ TEST(FileWriter, FolderWhereTheFileShouldBe) {
 }
 
 TEST(FileWriter, MissingFileReadsAsMissing) {
-    const test::TempFolder dir;
+    const testing::TempFolder dir;
     EXPECT_EQ(fileio::readWholeFile(dir / "absent.ini").status, fileio::ReadStatus::kMissing);
     EXPECT_EQ(fileio::readWholeFile(dir / "absent/x.ini").status, fileio::ReadStatus::kMissing);
     EXPECT_FALSE(fileio::identityOf(dir / "absent.ini").exists);
@@ -94,13 +94,13 @@ private:
 // Another program holds the folder's lock and writes the file while it does: our write
 // must wait for the lock, so it lands after the other program's and is what stays.
 TEST(FileWriter, WaitsForALockHeldByAnotherProgram) {
-    const test::TempFolder dir;
+    const testing::TempFolder dir;
     const fs::path file = dir / "Tovrin.ini";
     const std::wstring tag = std::to_wstring(GetCurrentProcessId());
     const Event held(L"tovrin-test-held-" + tag), go(L"tovrin-test-go-" + tag);
     WindowsProcessStarter starter(currentApplication().folder);
     const StartResult child =
-        starter.start(wintest::childProgram(),
+        starter.start(testing::childProgram(),
                       {"hold-lock", utf8Of(dir.path()), held.name(), go.name(), utf8Of(file)},
                       WindowStyle::Hidden);
     ASSERT_TRUE(child.started) << child.error;
@@ -126,9 +126,9 @@ TEST(FileWriter, WaitsForALockHeldByAnotherProgram) {
     writing.get_future().wait();
     SetEvent(go.get());
     writer.join();
-    ASSERT_TRUE(wintest::waitForEnd(child.pid));
+    ASSERT_TRUE(testing::waitForEnd(child.pid));
     EXPECT_TRUE(stored);
-    EXPECT_EQ(test::readFile(file), "parent");
+    EXPECT_EQ(testing::readFile(file), "parent");
 }
 
 }  // namespace
