@@ -10,8 +10,8 @@
 #include "platform/registry/windows_registry.h"
 #include "ui/form_manager.h"
 #include "ui/services.h"
-#include "ui/win32/standard_dialogs.h"
 #include "ui/win32/native.h"
+#include "ui/win32/standard_dialogs.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // COM (the folder picker, the picture codecs, the accessibility layer) starts on this

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "catalogue/module1.h"
-#include "ui/file_search.h"
 #include "ui/command_button.h"
 #include "ui/common_dialog.h"
+#include "ui/file_search.h"
 #include "ui/form.h"
 #include "ui/label.h"
 #include "ui/list_box.h"

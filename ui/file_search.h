@@ -9,8 +9,8 @@ namespace tovrin::ui {
 
 // The file-search control that the setup wizard's detection drives: set SearchFolder, call
 // StartSearch, and the matches arrive one FileFound at a time (FoundFolder and FoundName
-// describe the current one), then one SearchDone. Both events come on the user-interface thread, each handler
-// running to its end before the next event is raised.
+// describe the current one), then one SearchDone. Both events come on the user-interface
+// thread, each handler running to its end before the next event is raised.
 class FileSearch {
 public:
     // SearchDone's status when SearchFolder does not exist (or is no folder).

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "ui/standard_dialogs.h"
 #include "ui/file_search.h"
 #include "ui/form_manager.h"
+#include "ui/standard_dialogs.h"
 
 namespace tovrin::platform {
 class ProcessStarter;

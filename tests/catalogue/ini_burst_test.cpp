@@ -72,7 +72,8 @@ TEST_F(IniBurst, ChangeByAnotherProgramJustBeforeCommitIsKept) {
     WriteIni("nom", "nom1", "Spyro", file);
     testing::replaceFile(file, "[config]\nconfig=1\n[isos]\ndir=/isos\n");
     EXPECT_TRUE(burst.commit());
-    EXPECT_EQ(testing::readFile(file), "[config]\nconfig=1\n[isos]\ndir=/isos\n[nom]\nnom1=Spyro\n");
+    EXPECT_EQ(testing::readFile(file),
+              "[config]\nconfig=1\n[isos]\ndir=/isos\n[nom]\nnom1=Spyro\n");
 }
 
 TEST_F(IniBurst, FailedCommitIsReportedAndNothingPretendsToBeStored) {

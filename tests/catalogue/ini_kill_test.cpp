@@ -75,9 +75,9 @@ TEST(IniKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
     const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
     testing::writeFile(file,
-                    "[config]\r\nconfig=1\r\n[exe] \r\nexe=/opt/epsxe/epsxe\r\n"
-                    "; mes jeux\r\n[isos]\r\ndir=/media/isos\r\n[config_jeux]\r\n"
-                    "pluginjeux1=gpuPeopsSoft.dll\r\n");
+                       "[config]\r\nconfig=1\r\n[exe] \r\nexe=/opt/epsxe/epsxe\r\n"
+                       "; mes jeux\r\n[isos]\r\ndir=/media/isos\r\n[config_jeux]\r\n"
+                       "pluginjeux1=gpuPeopsSoft.dll\r\n");
     // Twice: the first burst moves the games' sections to the end, where they stay.
     ASSERT_TRUE(writeGeneration(file, 0));
     ASSERT_TRUE(writeGeneration(file, 0));

@@ -69,9 +69,8 @@ public:
         if (!go_ || !mapping_) return;
         board_ = static_cast<WriterBoard*>(
             MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, sizeof(WriterBoard)));
-        std::wstring command = L"\"" + wide(testing::childProgram()) +
-                               L"\" write-until-killed \"" + wide(file) + L"\" " + goName_ +
-                               L" " + boardName_;
+        std::wstring command = L"\"" + wide(testing::childProgram()) + L"\" write-until-killed \"" +
+                               wide(file) + L"\" " + goName_ + L" " + boardName_;
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         // No console: under Wine each console child gets a console host of its own, and
@@ -150,9 +149,9 @@ TEST(CatalogueKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
     const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
     testing::writeFile(folder / "Tovrin.ini",
-                    "[config]\r\nconfig=1\r\n[exe] \r\nexe=C:\\ePSXe\\ePSXe.exe\r\n"
-                    "; mes jeux\r\n[isos]\r\ndir=C:\\Jeux PS1\r\n[config_jeux]\r\n"
-                    "pluginjeux1=gpuPeopsSoft.dll\r\n");
+                       "[config]\r\nconfig=1\r\n[exe] \r\nexe=C:\\ePSXe\\ePSXe.exe\r\n"
+                       "; mes jeux\r\n[isos]\r\ndir=C:\\Jeux PS1\r\n[config_jeux]\r\n"
+                       "pluginjeux1=gpuPeopsSoft.dll\r\n");
     // Twice: the first burst moves the games' sections to the end, where they stay.
     ASSERT_TRUE(writeGeneration(file, 0));
     ASSERT_TRUE(writeGeneration(file, 0));
@@ -202,18 +201,13 @@ TEST(CatalogueKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
     EXPECT_GE(halfWrittenLeft, kKillsInsideAWrite / 10);
 
     // A writer that runs to its end leaves nothing behind.
-    const std::wstring goName = L"tovrin-kill-last-" + std::to_wstring(GetCurrentProcessId());
-    const HANDLE go = CreateEventW(nullptr, TRUE, TRUE, goName.c_str());
-    ASSERT_NE(go, nullptr);
-    const std::string goUtf8(goName.begin(), goName.end());
-    platform::WindowsProcessStarter starter(platform::currentApplication().folder);
-    const platform::StartResult started = starter.start(
-        testing::childProgram(),
-        {"write-keys", file, "1", "1", "C:\\Jeux PS1\\Dernier.bin", goUtf8},
-        platform::WindowStyle::Hidden);
+    const testing::StartSignal go(L"tovrin-kill-last-");
+    ASSERT_TRUE(go.made());
+    go.set();
+    const platform::StartResult started =
+        testing::startKeyWriter(file, 1, 1, "C:\\Jeux PS1\\Dernier.bin", go);
     ASSERT_TRUE(started.started) << started.error;
     EXPECT_EQ(testing::exitCodeOf(started.pid), 0);
-    CloseHandle(go);
     EXPECT_EQ(ReadIni(layout::kSectionJeux, layout::jeuxKey(1), file, ""),
               "C:\\Jeux PS1\\Dernier.bin");
     EXPECT_EQ(ReadIni("generation", "n", file, ""), std::to_string(last));

@@ -90,7 +90,8 @@ protected:
     }
 
     void writeCatalogue(const std::string& exe, const std::string& extra = "") {
-        tovrin::testing::writeFile(catalogue, "[exe]\nexe=" + exe +
+        tovrin::testing::writeFile(catalogue,
+                                   "[exe]\nexe=" + exe +
                                        "\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=Ape Escape\n"
                                        "[jeux]\njeux1=" +
                                        app + "/CD/ape escape.bin\n" + extra);
@@ -486,9 +487,10 @@ TEST_F(WineLauncherTest, WithoutWineEveryActionSaysWhatToInstall) {
 // told and Wine runs nothing, not even its registry editor.
 TEST_F(WineLauncherTest, ImageOutsideTheCodePageGoesByItsShortNameOrNotAtAll) {
     const std::string image = app + "/CD/ファイナルファンタジー.bin";
-    tovrin::testing::writeFile(catalogue, "[exe]\nexe=" + setup.emulator +
-                                   "\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=FF\n[jeux]\njeux1=" +
-                                   image + "\n" + kOwnSettings);
+    tovrin::testing::writeFile(
+        catalogue, "[exe]\nexe=" + setup.emulator +
+                       "\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=FF\n[jeux]\njeux1=" + image + "\n" +
+                       kOwnSettings);
     writeProfile();
     const std::string start = "start /usr/bin/wine [" + setup.emulator +
                               "] [-nogui] [-loadiso] [Z:" + windowsSlashes(app) +
@@ -523,9 +525,9 @@ TEST_F(WineLauncherTest, ImageOutsideTheCodePageGoesByItsShortNameOrNotAtAll) {
 TEST_F(LauncherTest, NativeEmulatorGetsTheImageAsItIs) {
     const std::string image = app + "/CD/ファイナルファンタジー.bin";
     tovrin::testing::writeFile(catalogue,
-                    "[exe]\nexe=/emu/epsxe\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=FF\n"
-                    "[jeux]\njeux1=" +
-                        image + "\n" + kOwnSettings);
+                               "[exe]\nexe=/emu/epsxe\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=FF\n"
+                               "[jeux]\njeux1=" +
+                                   image + "\n" + kOwnSettings);
     const std::string start = "start /emu/epsxe [-nogui] [-loadiso] [" + image + "]";
     EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);
     EXPECT_EQ(launcher()->launchWithOwnSettings(1).outcome, Outcome::Started);
@@ -575,7 +577,8 @@ TEST_F(WineLauncherTest, SaveTakesWinesExportThenRecordsTheProfile) {
     EXPECT_EQ(log.front(), "busy Enregistrement des réglages du plugin vidéo depuis Wine…");
     EXPECT_TRUE(contains(log[1], "[regedit] [/E] [")) << log[1];
     EXPECT_TRUE(contains(log[1], "] [" + std::string(kOpenGL2Key) + "]")) << log[1];
-    EXPECT_EQ(platform::regtext::decode(tovrin::testing::readFile(app + "/config-jeux/jeux1.reg")), kProfile);
+    EXPECT_EQ(platform::regtext::decode(tovrin::testing::readFile(app + "/config-jeux/jeux1.reg")),
+              kProfile);
     EXPECT_EQ(ReadIni("config_jeux", "configjeux1", catalogue, ""), "jeux1.reg");
     EXPECT_EQ(ReadIni("config_jeux", "pluginjeux1", catalogue, ""), "gpuPeteOpenGL2.dll");
 }

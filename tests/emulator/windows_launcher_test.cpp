@@ -19,9 +19,9 @@
 #include "platform/registry/reg_text_reader.h"
 #include "platform/registry/reg_text_writer.h"
 #include "platform/registry/windows_registry.h"
+#include "tests/support/child_processes_win32.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/temp_files.h"
-#include "tests/support/child_processes_win32.h"
 
 namespace fs = std::filesystem;
 using namespace tovrin;
@@ -89,16 +89,17 @@ protected:
     void writeCatalogueFor(const std::string& emulator, const std::string& imagePath,
                            const std::string& extra = "") {
         tovrin::testing::writeFile(platform::pathFromUtf8(catalogue),
-                        "[exe]\r\nexe=" + emulator +
-                            "\r\n[nombre_de_jeux]\r\nnbr=1\r\n"
-                            "[nom]\r\nnom1=Ape Escape\r\n[jeux]\r\njeux1=" +
-                            imagePath + "\r\n" + extra);
+                                   "[exe]\r\nexe=" + emulator +
+                                       "\r\n[nombre_de_jeux]\r\nnbr=1\r\n"
+                                       "[nom]\r\nnom1=Ape Escape\r\n[jeux]\r\njeux1=" +
+                                       imagePath + "\r\n" + extra);
     }
 
     // As regedit writes its exports: UTF-16LE after its mark.
     void writeProfile(const std::string& text = kProfile) {
         fs::create_directories(dir / "config-jeux");
-        tovrin::testing::writeFile(platform::pathFromUtf8(profile), platform::regtext::encodeUtf16Le(text));
+        tovrin::testing::writeFile(platform::pathFromUtf8(profile),
+                                   platform::regtext::encodeUtf16Le(text));
     }
 
     std::string emulatorStart() const {
@@ -322,7 +323,8 @@ TEST_F(WindowsLauncherTest, EveryImageReachesTheAnsiEmulator) {
             SCOPED_TRACE(std::string(c.file) + (ownSettings ? ", own settings" : ", plain"));
             const std::string imagePath = app + "\\" + c.file;
             fs::create_directories(platform::pathFromUtf8(imagePath).parent_path());
-            tovrin::testing::writeFile(platform::pathFromUtf8(imagePath), std::string("CD001 ") + c.file);
+            tovrin::testing::writeFile(platform::pathFromUtf8(imagePath),
+                                       std::string("CD001 ") + c.file);
             writeCatalogueFor(emulator, imagePath, kOwnSettings);
             fs::remove(emulatorLog);
             realStarter.pids.clear();

@@ -218,7 +218,8 @@ TEST_F(WineTools, AProfileIsReplacedOnlyByACompleteExport) {
         const RunResult result = wine::exportProfile(runner, setup, profile, kKey);
         EXPECT_EQ(result.outcome, RunResult::Outcome::Finished) << c.name;
         EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
-        EXPECT_EQ(tovrin::testing::readFile(profile), c.replaced ? goodProfile : "old profile") << c.name;
+        EXPECT_EQ(tovrin::testing::readFile(profile), c.replaced ? goodProfile : "old profile")
+            << c.name;
     }
 }
 

@@ -30,8 +30,8 @@ namespace {
 
 using Message = tovrin::testing::ScriptedDialogs::Message;
 using tovrin::testing::kDamaged;
-using tovrin::testing::kNotConfigured;
 using tovrin::testing::kNoOwnSettings;
+using tovrin::testing::kNotConfigured;
 
 bool processGone(int pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

@@ -13,8 +13,8 @@
 #include "platform/files/file_io.h"
 #include "platform/processes/process_starter.h"
 #include "platform/text/wide_text.h"
-#include "tests/support/temp_files.h"
 #include "tests/support/child_processes_win32.h"
+#include "tests/support/temp_files.h"
 
 namespace tovrin::platform {
 namespace {

@@ -134,10 +134,10 @@ TEST_F(WindowsRegistryTest, MissingKeyIsToldApart) {
 TEST_F(WindowsRegistryTest, BadFileChangesNothingAndNamesItsLine) {
     const std::string profile = dir.file("abîmé.reg");
     testing::writeFile(pathFromUtf8(profile),
-                    "Windows Registry Editor Version 5.00\r\n\r\n"
-                    "[HKEY_CURRENT_USER\\Software\\Tovrin tests\\Profil élève]\r\n"
-                    "\"Nombre\"=dword:00000400\r\n"
-                    "\"Cassé\"=dword:xyz\r\n");
+                       "Windows Registry Editor Version 5.00\r\n\r\n"
+                       "[HKEY_CURRENT_USER\\Software\\Tovrin tests\\Profil élève]\r\n"
+                       "\"Nombre\"=dword:00000400\r\n"
+                       "\"Cassé\"=dword:xyz\r\n");
     std::string error;
     EXPECT_FALSE(registry.importFile(pathFromUtf8(profile), &error));
     EXPECT_NE(error.find("ligne 5"), std::string::npos) << error;
@@ -167,11 +167,12 @@ TEST_F(WindowsRegistryTest, OlderAndHandMadeFilesAreReadToo) {
 TEST_F(WindowsRegistryTest, ImportDeletesWhatTheFileDeletes) {
     storeProfile();
     const std::string profile = dir.file("menage.reg");
-    testing::writeFile(pathFromUtf8(profile),
-                    "Windows Registry Editor Version 5.00\r\n\r\n"
-                    "[-HKEY_CURRENT_USER\\Software\\Tovrin tests\\Profil élève\\Sous clé]\r\n\r\n"
-                    "[HKEY_CURRENT_USER\\Software\\Tovrin tests\\Profil élève]\r\n"
-                    "\"Nombre\"=-\r\n");
+    testing::writeFile(
+        pathFromUtf8(profile),
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[-HKEY_CURRENT_USER\\Software\\Tovrin tests\\Profil élève\\Sous clé]\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Tovrin tests\\Profil élève]\r\n"
+        "\"Nombre\"=-\r\n");
     std::string error;
     ASSERT_TRUE(registry.importFile(pathFromUtf8(profile), &error)) << error;
     EXPECT_FALSE(registry.keyExists(kSubkey));

@@ -15,8 +15,8 @@
 namespace fs = std::filesystem;
 using namespace tovrin::platform;
 namespace support = tovrin::testing;
-using support::TempFolder;
 using support::ScopedEnv;
+using support::TempFolder;
 
 namespace {
 

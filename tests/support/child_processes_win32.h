@@ -55,10 +55,10 @@ private:
 inline platform::StartResult startKeyWriter(const std::string& file, int first, int count,
                                             const std::string& value, const StartSignal& go) {
     platform::WindowsProcessStarter starter(platform::currentApplication().folder);
-    return starter.start(childProgram(),
-                         {"write-keys", file, std::to_string(first), std::to_string(count),
-                          value, go.name()},
-                         platform::WindowStyle::Hidden);
+    return starter.start(
+        childProgram(),
+        {"write-keys", file, std::to_string(first), std::to_string(count), value, go.name()},
+        platform::WindowStyle::Hidden);
 }
 
 // What a writer child of the kill test says of itself, in memory the test shares with

@@ -14,8 +14,8 @@
 #include "catalogue/module1.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/processes/process_runner.h"
-#include "tests/support/list_input.h"
 #include "tests/support/form5_harness.h"
+#include "tests/support/list_input.h"
 #include "tests/support/mouse_input.h"
 #include "ui/qt/native.h"
 

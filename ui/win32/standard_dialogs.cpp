@@ -73,7 +73,7 @@ void Win32StandardDialogs::MsgBox(const std::string& text, MsgIcon icon, const s
 }
 
 std::optional<std::string> Win32StandardDialogs::ShowOpen(const std::string& filter,
-                                                  const std::string& current) {
+                                                          const std::string& current) {
     const std::wstring filters = win32FileFilter(filter);
     const std::wstring start = folderOf(win32::wide(current));
     std::vector<wchar_t> file(32768, L'\0');
