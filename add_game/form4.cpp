@@ -37,8 +37,6 @@ constexpr const char* kBackgroundName = "Image de fond";
 constexpr const char* kSelectImageName = "Select (image CD)";
 constexpr const char* kSelectShotName = "Select (image pour ce jeu)";
 
-constexpr std::int16_t kLargestCount = 32767;
-
 std::string notStoredMessage(const std::string& file) {
     return "Le jeu n'a pas été ajouté.\n" + layout::writeFailedMessage(file) +
            "\nRien n'a été modifié ; vos saisies sont conservées.";
@@ -127,7 +125,7 @@ void Form4::Command4_Click() {
     const std::string file = layout::catalogueOf(services_);
     const std::string countText = ReadIni(layout::kSectionCount, layout::kKeyNbr, file, "");
     const auto count = layout::toInt16(countText);
-    if (!count || *count == kLargestCount) {
+    if (!count || *count == layout::kLargestCount) {
         sendToSetup();
         return;
     }

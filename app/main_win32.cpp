@@ -7,7 +7,7 @@
 #include "platform/processes/process_killer.h"
 #include "platform/processes/process_runner.h"
 #include "platform/processes/process_starter.h"
-#include "platform/registry/windows_registry.h"
+#include "platform/registry/registry_win32.h"
 #include "ui/form_manager.h"
 #include "ui/services.h"
 #include "ui/win32/native.h"

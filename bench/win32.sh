@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Windows build beside the Linux one, in the same run: start-up of Tovrin.exe under
-# Wine and of Tovrin, with 3 and with 32,767 games (as the wizard writes them), timed from
-# outside in a private X server (medians of RUNS interleaved starts, each meeting Wine's
-# desktop already up: time to the window shown, to its first painted frame, resident
-# memory once settled); then the detection's own work (the walk that finds 30,000 CD
-# images among 100,000 files, and the catalogue written in one go) on the same tree, by
-# each program (medians of 3).
+# Wine and of Tovrin, with 3 and with 32,767 games (as the wizard writes them), and of a
+# bare window holding three list rows, plain and "styled" (with the program's manifest,
+# so its controls in the same look), timed from outside in a private X server (medians
+# of RUNS interleaved starts, each meeting Wine's desktop already up: time to the window
+# shown, to its first painted frame, resident memory once settled); then the detection's
+# own work (the walk that finds 30,000 CD images among 100,000 files, and the catalogue
+# written in one go) on the same tree, by each program (medians of 3).
 #
 #   bench/win32.sh [RUNS]     (default 7)
 #
@@ -16,7 +17,8 @@ cd "$(dirname "$0")/.."
 runs="${1:-7}"
 probe=build-bench/startup_probe
 for f in "$probe" build-bench/Tovrin build-bench/detection_walk build-windows/Tovrin.exe \
-         build-windows/detection_walk.exe build-windows/bare_window_win32.exe; do
+         build-windows/detection_walk.exe build-windows/bare_window_win32.exe \
+         build-windows/bare_window_styled_win32.exe; do
     [ -x "$f" ] || [ -f "$f" ] || { echo "missing $f: build the benchmarks and the Windows build first"; exit 1; }
 done
 source tests/smoke/x_session.sh
@@ -50,12 +52,14 @@ catalogue() {  # catalogue GAMES FILE FOLDER-AS-THE-PROGRAM-NAMES-IT SEPARATOR
     }' > "$2"
 }
 
-kinds=(windows-bare linux-3 windows-3 linux-32767 windows-32767)
+kinds=(windows-bare windows-styled linux-3 windows-3 linux-32767 windows-32767)
 for kind in "${kinds[@]}"; do
     games=${kind#*-}
     mkdir -p "$work/$kind"
     if [ "$kind" = windows-bare ]; then
         cp build-windows/bare_window_win32.exe "$work/$kind/"
+    elif [ "$kind" = windows-styled ]; then
+        cp build-windows/bare_window_styled_win32.exe "$work/$kind/bare_window_win32.exe"
     elif [[ $kind == linux-* ]]; then
         cp build-bench/Tovrin "$work/$kind/Tovrin"
         catalogue "$games" "$work/$kind/Tovrin.ini" "$work" /
@@ -80,14 +84,14 @@ declare -A map frame rss
 # start that follows a Linux one finds less of Wine still at hand. Which Windows start
 # comes first (after the Linux ones) turns round by round, so that none of them is
 # always the one that pays for it.
-windows_kinds=(windows-bare windows-3 windows-32767)
+windows_kinds=(windows-bare windows-styled windows-3 windows-32767)
 for ((i = 0; i < runs; ++i)); do
     order=()
     for ((k = 0; k < ${#windows_kinds[@]}; ++k)); do
         order+=("${windows_kinds[(i + k) % ${#windows_kinds[@]}]}")
     done
     for kind in "${order[@]}" linux-3 linux-32767; do
-        if [ "$kind" = windows-bare ]; then
+        if [ "$kind" = windows-bare ] || [ "$kind" = windows-styled ]; then
             line=$("$probe" "$(command -v wine)" "$work/$kind/bare_window_win32.exe")
         elif [[ $kind == linux-* ]]; then
             line=$("$probe" "$work/$kind/Tovrin")
@@ -114,6 +118,11 @@ for games in 3 32767; do
     awk -v g="$games" -v m="${med[mwindows-$games]}" -v m0="${med[mwindows-bare]}" \
         -v f="${med[fwindows-$games]}" -v f0="${med[fwindows-bare]}" \
         'BEGIN { printf "%-14s %9.2fx %9.2fx\n", "win " g "/bare", m / m0, f / f0 }'
+done
+for games in 3 32767; do
+    awk -v g="$games" -v m="${med[mwindows-$games]}" -v m0="${med[mwindows-styled]}" \
+        -v f="${med[fwindows-$games]}" -v f0="${med[fwindows-styled]}" \
+        'BEGIN { printf "%-14s %9.2fx %9.2fx\n", "win " g "/styled", m / m0, f / f0 }'
 done
 for games in 3 32767; do
     awk -v g="$games" -v m="${med[mwindows-$games]}" -v m0="${med[mlinux-$games]}" \

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 struct Folder {
     fs::path root, app;
-    tovrin::emulator::wine::Setup setup;
+    tovrin::emulator::winemode::Setup setup;
     Folder() {
         root = fs::temp_directory_path() / ("tovrin-wine-bench-" + std::to_string(getpid()));
         app = root / "Tovrin";
@@ -43,7 +43,7 @@ struct Folder {
         ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
         if (std::system("wineboot -i >/dev/null 2>&1 && wineserver -w") != 0)
             throw std::runtime_error("wineboot failed");
-        setup = *tovrin::emulator::wine::forEmulator((app / "ePSXe" / "epsxe.exe").string());
+        setup = *tovrin::emulator::winemode::forEmulator((app / "ePSXe" / "epsxe.exe").string());
     }
     ~Folder() {
         [[maybe_unused]] const int stopped = std::system("wineserver -k; wineserver -w");
@@ -69,13 +69,13 @@ void launch(benchmark::State& state, bool cold) {
         if (cold) ignored = std::system("wineserver -k; wineserver -w");
         state.ResumeTiming();
         std::string problem;
-        if (!tovrin::emulator::wine::applyGameSettings(
+        if (!tovrin::emulator::winemode::applyGameSettings(
                 runner, f.setup, f.app.string(), "gpuPeteOpenGL2.dll", "jeux1.reg", &problem)) {
             state.SkipWithError(problem.c_str());
             break;
         }
         const auto command =
-            tovrin::emulator::wine::emulatorCommand(f.setup, (f.app / "ape.bin").string());
+            tovrin::emulator::winemode::emulatorCommand(f.setup, (f.app / "ape.bin").string());
         starter.start(command.program, command.args, tovrin::platform::WindowStyle::Minimized);
         while (!fs::exists(log)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -61,6 +61,9 @@ std::string writeFailedMessage(const std::string& file);
 // only a line break or a NUL, which would end the value's line, is refused.
 std::optional<std::string> refusalOf(const std::string& what, std::string_view value);
 
+// Game numbers and the count "nbr" are 16-bit: the largest count the catalogue can hold.
+constexpr std::int16_t kLargestCount = 32767;
+
 // The VB CInt conversion the program applies to "config" and "nbr": blanks
 // around, an optional sign, decimal digits, an optional fraction rounded half
 // to even. Empty text, letters or a result outside -32768..32767 give nothing.

@@ -47,7 +47,7 @@ bool isAscii(std::string_view name) {
 
 // UTF-8 passes unchanged; anything else was written in the ANSI code page. Reading each
 // value so, rather than the whole file in one encoding, keeps a catalogue readable that
-// an earlier version left holding both.
+// holds both, as a writer that put UTF-8 into an ANSI file leaves it.
 std::string decodedText(std::string_view bytes) {
     if (isAscii(bytes) || text::isValidUtf8(bytes)) return std::string(bytes);
     return text::ansiToUtf8(bytes);
@@ -359,8 +359,8 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
 }
 
 bool IniDocument::holdsAlready(std::string_view stored, std::string_view value) const {
-    // A value that an earlier version wrote in UTF-8 into a file in the ANSI code page
-    // reads the same, but is written again in the file's own encoding.
+    // A value written in UTF-8 into a file in the ANSI code page reads the same, but is
+    // written again in the file's own encoding.
     if (!isAscii(stored) && text::isValidUtf8(stored) && encoding() == Encoding::kAnsi) {
         return false;
     }

@@ -32,6 +32,3 @@ endif()
 # -O2 rather than CMake's -O3 for Release: smaller programs, quicker to start under Wine.
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "")
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "")
-# g++ 12 for this target warns of an overlap inside std::string's operator+ that is not
-# there (GCC bug 105329); with -Werror that would stop the build.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")

@@ -7,21 +7,20 @@
 #include "catalogue/catalogue_layout.h"
 #include "catalogue/module1.h"
 #include "emulator/commands.h"
+#include "emulator/launch_texts.h"
 #include "emulator/launcher_base.h"
 #include "emulator/plugin_table.h"
 #ifdef _WIN32
 #include "emulator/windows_launcher.h"
 #else
-#include "emulator/native_launcher.h"
+#include "emulator/registry_tool_profiles.h"
 #include "emulator/wine_launcher.h"
 #include "emulator/wine_tools.h"
 #endif
 #include "platform/files/utf8_path.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/processes/process_killer.h"
-#include "platform/processes/process_runner.h"
 #include "platform/processes/process_starter.h"
-#include "platform/registry/registry.h"
 
 namespace tovrin::emulator {
 
@@ -29,38 +28,6 @@ namespace {
 
 std::string str(std::string_view text) {
     return std::string(text);
-}
-
-std::string exportFailed(const GpuPlugin& plugin, const std::string& profile,
-                         const platform::RunResult& run) {
-    using Outcome = platform::RunResult::Outcome;
-    const std::string notSaved = "Le profil vidéo n'a pas été enregistré.\n\n";
-    switch (run.outcome) {
-        case Outcome::NotFound:
-            return notSaved + "L'outil « " + kRegistryTool +
-                   " » est introuvable dans le dossier du programme.\n"
-                   "Réinstallez Tovrin pour le remettre à sa place, puis enregistrez de nouveau.";
-        case Outcome::NotExecutable:
-        case Outcome::NotStarted:
-            return notSaved + "L'outil « " + kRegistryTool + " » n'a pas pu être lancé :\n" +
-                   run.error + "\nRéinstallez Tovrin, puis enregistrez de nouveau.";
-        case Outcome::TimedOut:
-            return notSaved + "L'outil « " + kRegistryTool +
-                   " » n'a pas terminé l'exportation à temps.\nRéessayez dans un instant.";
-        case Outcome::Finished:
-            break;
-    }
-    if (run.exitCode == kRegistryToolKeyMissing)
-        return notSaved + "Le plugin « " + str(plugin.displayName) +
-               " » n'a pas encore de réglages.\nCliquez sur « Configurer », validez les "
-               "réglages du plugin, puis cliquez de nouveau sur « Enregistrer ».";
-    std::string reason = run.errorOutput;
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
-    return notSaved + "Le fichier « " + profile + " » n'a pas pu être écrit" +
-           (reason.empty() ? "." : " :\n" + reason) + "\n\nVérifiez que le dossier « " +
-           layout::kProfileFolder +
-           " » du programme est accessible en écriture et que le disque n'est pas plein, puis "
-           "enregistrez de nouveau.";
 }
 
 }  // namespace
@@ -72,13 +39,22 @@ std::unique_ptr<Launcher> makeLauncher(const LaunchContext& context) {
     // Windows runs every emulator as it is.
     return std::make_unique<WindowsLauncher>(context, emulator);
 #else
-    if (auto setup = wine::forEmulator(emulator))
+    if (auto setup = winemode::forEmulator(emulator))
         return std::make_unique<WineLauncher>(context, std::move(*setup));
-    return std::make_unique<NativeLauncher>(context, emulator);
+    return std::make_unique<LocalLauncher>(context, emulator,
+                                           std::make_unique<RegistryToolProfiles>(context));
 #endif
 }
 
-LauncherBase::LauncherBase(LaunchContext context) : context_(std::move(context)) {}
+void whileBusy(const BusyWait& busy, const std::string& text, const std::function<void()>& work) {
+    if (busy)
+        busy(text, work);
+    else
+        work();
+}
+
+LauncherBase::LauncherBase(LaunchContext context, std::unique_ptr<ProfileStore> profiles)
+    : context_(std::move(context)), profiles_(std::move(profiles)) {}
 
 std::string LauncherBase::image(int game) const {
     return ReadIni(layout::kSectionJeux, layout::jeuxKey(game), context_.catalogue, "");
@@ -93,10 +69,7 @@ std::string LauncherBase::profileName(int game) const {
 }
 
 void LauncherBase::whileBusy(const std::string& text, const std::function<void()>& work) const {
-    if (context_.busy)
-        context_.busy(text, work);
-    else
-        work();
+    emulator::whileBusy(context_.busy, text, work);
 }
 
 bool LauncherBase::start(const Command& command, std::string* error) {
@@ -114,8 +87,9 @@ std::string LauncherBase::pluginNotOpened(const GpuPlugin& plugin,
            " » du programme, ou choisissez un autre plugin.";
 }
 
-LocalLauncher::LocalLauncher(LaunchContext context, std::string emulator)
-    : LauncherBase(std::move(context)), emulator_(std::move(emulator)) {}
+LocalLauncher::LocalLauncher(LaunchContext context, std::string emulator,
+                             std::unique_ptr<ProfileStore> profiles)
+    : LauncherBase(std::move(context), std::move(profiles)), emulator_(std::move(emulator)) {}
 
 std::optional<std::string> LocalLauncher::imageForEmulator(const std::string& image, std::string*) {
     return image;
@@ -132,8 +106,8 @@ LaunchResult LocalLauncher::launch(int game) {
 }
 
 LaunchResult LocalLauncher::launchWithOwnSettings(int game) {
-    // Failing to set the plugin or to start the emulator falls back to the plain launch, as
-    // it always did; a profile that cannot be applied starts nothing.
+    // Failing to set the plugin or to start the emulator falls back to the plain launch; a
+    // profile that cannot be applied starts nothing.
     try {
         const std::string plugin = pluginName(game);
         if (plugin.empty()) return {LaunchResult::Outcome::NoOwnSettings, {}};
@@ -141,10 +115,9 @@ LaunchResult LocalLauncher::launchWithOwnSettings(int game) {
         // An image the emulator cannot be handed stops the launch before anything changes.
         const std::optional<std::string> path = imageForEmulator(image(game), &error);
         if (!path) return {LaunchResult::Outcome::NotApplied, std::move(error)};
-        if (!context_.registry.RegWrite(kVideoPluginValue, plugin, "REG_SZ", &error))
-            return launch(game);
-        if (auto problem = importProfile(profileName(game)))
-            return {LaunchResult::Outcome::NotApplied, std::move(*problem)};
+        ProfileResult applied = profiles().apply(plugin, profileName(game));
+        if (applied.outcome == ProfileResult::Outcome::PluginNotChosen) return launch(game);
+        if (!applied.done()) return {LaunchResult::Outcome::NotApplied, std::move(applied.message)};
         if (start(emulatorCommand(emulator_, *path), &error)) return {};
     } catch (const std::exception&) {
     }
@@ -164,15 +137,12 @@ std::optional<std::string> LauncherBase::saveProfile(const GpuPlugin& plugin, in
     std::error_code failure;
     std::filesystem::create_directories(platform::pathFromUtf8(folder), failure);
     if (failure)
-        return "Le profil vidéo n'a pas été enregistré.\n\nLe dossier « " + folder +
+        return texts::kNotSaved + ("Le dossier « " + folder) +
                " » n'a pas pu être créé : " + failure.message() +
                ".\nVérifiez que le dossier du programme est accessible en écriture, puis "
                "enregistrez de nouveau.";
-    const std::string profile = profilePath(context_.appFolder, layout::profileFileName(game));
-    platform::RunResult run;
-    if (auto problem = exportKey(plugin, profile, &run)) return problem;
-    if (run.outcome != platform::RunResult::Outcome::Finished || run.exitCode != 0)
-        return exportFailed(plugin, profile, run);
+    ProfileResult saved = profiles().save(plugin, layout::profileFileName(game));
+    if (!saved.done()) return std::move(saved.message);
     return recordProfile(plugin, game);
 }
 

@@ -4,6 +4,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "catalogue/catalogue_layout.h"
 
 namespace tovrin::platform {
 class PluginLoader;
@@ -20,6 +23,9 @@ struct GpuPlugin;
 // Runs `work`, which touches no window, while the windows go on drawing and a note says
 // `text`; returns once `work` has. The windows hand in their toolkit's way of doing it.
 using BusyWait = std::function<void(const std::string& text, const std::function<void()>& work)>;
+
+// Runs `work` under `busy`'s note, or at once on the caller's thread without one.
+void whileBusy(const BusyWait& busy, const std::string& text, const std::function<void()>& work);
 
 // What a launcher works with: the platform's services, the program's folder (the
 // registry tool and the video profiles live there) and the catalogue file.
@@ -77,6 +83,23 @@ public:
 // The launcher for the catalogue's emulator ("exe") on this platform: on Linux, Wine's
 // for a Windows program, the native one for anything else.
 std::unique_ptr<Launcher> makeLauncher(const LaunchContext& context);
+
+// The same for the windows, from their services, which this layer cannot name, and
+// their toolkit's busy note. The one place that says what a window's launcher is given.
+template <class Services>
+requires requires(const Services& services) {
+    services.starter;
+    services.runner;
+    services.registry;
+    services.plugins;
+    services.appFolder;
+    services.programBaseName;
+}
+std::unique_ptr<Launcher> launcherFor(const Services& services, BusyWait busy) {
+    return makeLauncher(
+        {services.starter, services.runner, services.registry, services.plugins, services.appFolder,
+         layout::catalogueFile(services.appFolder, services.programBaseName), std::move(busy)});
+}
 
 // Ends every process of the user's named `name` (the emulator left running by an earlier
 // session, before the main window lists the games).

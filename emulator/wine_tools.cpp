@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "emulator/gpu_config_codes.h"
+#include "emulator/launch_texts.h"
 #include "emulator/plugin_table.h"
 #include "platform/files/file_io.h"
 #include "platform/files/utf8_path.h"
@@ -14,7 +15,7 @@
 #include "platform/text/text_encoding.h"
 #include "platform/wine/wine.h"
 
-namespace tovrin::emulator::wine {
+namespace tovrin::emulator::winemode {
 
 namespace fs = std::filesystem;
 namespace pw = platform::wine;
@@ -24,7 +25,7 @@ using platform::utf8Of;
 
 namespace {
 
-constexpr const char* kNotStarted = "Le jeu n'a pas été lancé : ";
+using texts::kNotStarted;
 
 // A folder only we can read, for the files we hand to Wine; gone with the object.
 class PrivateFolder {
@@ -88,11 +89,6 @@ std::string regeditComplaint(const std::string& errorOutput) {
     return {};
 }
 
-std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
 std::string duration(std::chrono::seconds allowed) {
     return allowed.count() % 60 == 0 && allowed.count() >= 120
                ? std::to_string(allowed.count() / 60) + " minutes"
@@ -107,18 +103,17 @@ std::string wineFailed(const RunResult& run, const std::string& what,
                    ".\n\nUn programme Windows bloqué retient peut-être Wine : fermez-le "
                    "(ou tapez « wineserver -k » dans un terminal), puis réessayez.";
         case RunResult::Outcome::Finished:
-            return "Wine devait " + what + ", mais s'est arrêté sur une erreur (code " +
-                   std::to_string(run.exitCode) + ")" +
-                   (trimmed(run.errorOutput).empty() ? "." : " :\n" + trimmed(run.errorOutput));
+            return texts::withReason("Wine devait " + what +
+                                         ", mais s'est arrêté sur une erreur (code " +
+                                         std::to_string(run.exitCode) + ")",
+                                     run.errorOutput);
         default:
             return "Wine n'a pas pu être lancé : " + run.error + ".";
     }
 }
 
 std::string noProfile(const std::string& profile, const std::string& why) {
-    return kNotStarted + std::string("le profil vidéo de ce jeu, « ") + profile + " », " + why +
-           ".\n\nOuvrez « Configuration video », enregistrez de nouveau les réglages de ce jeu, "
-           "puis relancez-le.";
+    return texts::badProfile(profile, why + ".");
 }
 
 // The profile must be there and be a .reg file: Wine's regedit passes over anything
@@ -327,4 +322,4 @@ ConfigureResult configure(platform::ProcessRunner& runner, const Setup& setup,
     return result;
 }
 
-}  // namespace tovrin::emulator::wine
+}  // namespace tovrin::emulator::winemode

@@ -12,7 +12,7 @@
 
 // The Windows emulator, its 32-bit plugins and its registry, driven through Wine. Applies
 // when the catalogue's emulator is a Windows program; everything else keeps the native way.
-namespace tovrin::emulator::wine {
+namespace tovrin::emulator::winemode {
 
 // Our 32-bit Windows helper beside the program, which calls a plugin's GPUconfigure.
 inline constexpr const char* kConfigureHelper = "gpuconfig.exe";
@@ -92,4 +92,4 @@ struct ConfigureResult {
 ConfigureResult configure(platform::ProcessRunner& runner, const Setup& setup,
                           const std::string& appFolder, const std::string& libraryPath);
 
-}  // namespace tovrin::emulator::wine
+}  // namespace tovrin::emulator::winemode

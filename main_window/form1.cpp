@@ -383,19 +383,13 @@ void Form1::KillProcess(const std::string& name) {
     emulator::killProcess(services_.killer, name);
 }
 
-std::unique_ptr<emulator::Launcher> Form1::launcher() const {
-    return emulator::makeLauncher({services_.starter, services_.runner, services_.registry,
-                                   services_.plugins, services_.appFolder,
-                                   layout::catalogueOf(services_), ui::runWhileBusy});
-}
-
 void Form1::run() {
     using Outcome = emulator::LaunchResult::Outcome;
     const bool ownSettings = Check1.Value();
     std::unique_ptr<emulator::Launcher> chosen;
     for (int i = 0; i < List1.ListCount(); ++i) {
         if (!List1.Selected(i)) continue;
-        if (!chosen) chosen = launcher();
+        if (!chosen) chosen = emulator::launcherFor(services_, ui::runWhileBusy);
         const int n = i + 1;
         const emulator::LaunchResult result =
             ownSettings ? chosen->launchWithOwnSettings(n) : chosen->launch(n);

@@ -15,10 +15,6 @@
 #include "ui/text_box.h"
 #include "ui/timer.h"
 
-namespace tovrin::emulator {
-class Launcher;
-}
-
 namespace tovrin {
 
 // The main window: the game list with its preview, "Jouer", the menus, and below the
@@ -100,8 +96,6 @@ private:
     // Fills the list from the catalogue's game count and names; throws when the count
     // is not a number.
     void fillList();
-    // The launcher for the emulator the catalogue names now.
-    std::unique_ptr<emulator::Launcher> launcher() const;
 
     ui::Services& services_;
 };

@@ -1,5 +1,5 @@
-# Sourced by scripts/run and scripts/test: installs the Debian packages the
-# build needs, only when one of them is missing.
+# Sourced by the scripts that build (run, test, bench, fuzz, tsan, build-windows): installs
+# the Debian packages a build needs, only when one of them is missing.
 tovrin_install_deps() {
   local wanted=("$@") missing=()
   for p in "${wanted[@]}"; do
@@ -20,8 +20,6 @@ TOVRIN_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libqt6svg6
   libgl-dev fonts-dejavu-core fonts-dejavu-extra)
 TOVRIN_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick
   clang libclang-rt-14-dev)
-# For looking at the windows the way a screen reader does (shared/tools/a11y-tree).
-TOVRIN_LOOK_PACKAGES=(python3-pyatspi at-spi2-core dbus-x11 gir1.2-atspi-2.0)
 # The Windows emulator runs under Wine; its GPU plugins are 32-bit Windows libraries, so the
 # Wine tests need Wine's 32-bit part (Debian's i386 architecture) and the cross compiler that
 # builds our 32-bit helper and the tests' Windows stand-ins.

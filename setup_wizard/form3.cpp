@@ -38,9 +38,12 @@ constexpr const char* kMsgSearchDone = "Recherche terminé";
 constexpr const char* kMsgNoScreenshot = "Selectionné un screenshoot pour ce jeux";
 constexpr const char* kMsgNoName = "Entré un nom pour ce jeu!";
 constexpr const char* kMsgRestart = "Fermer puis relancer l'application,bon jeu ;) ";
-constexpr const char* kMsgTooMany =
-    "Le dossier contient plus de 32766 images CD : le catalogue ne peut pas compter plus de "
-    "jeux. La recherche s'arrête ici ; les 32766 premières images trouvées sont enregistrées.";
+std::string tooManyMessage() {
+    const std::string most = std::to_string(Form3::kMaxGames);
+    return "Le dossier contient plus de " + most +
+           " images CD : le catalogue ne peut pas compter plus de jeux. La recherche s'arrête "
+           "ici ; les " + most + " premières images trouvées sont enregistrées.";
+}
 
 constexpr const char* kNameList = "Images trouvées";
 constexpr const char* kNamePreview = "Aperçu du screenshoot";
@@ -237,7 +240,7 @@ void Form3::recherche1_FileFound(std::int32_t found) {
     const auto n = static_cast<std::int32_t>(found - std::ssize(skipped_));
     if (n > kMaxGames) {
         if (stopSearch())
-            services_.dialogs.MsgBox(kMsgTooMany, ui::MsgIcon::Exclamation, kMsgTitle);
+            services_.dialogs.MsgBox(tooManyMessage(), ui::MsgIcon::Exclamation, kMsgTitle);
         return;
     }
     Label8.setVisible(false);

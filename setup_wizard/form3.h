@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_layout.h"
 #include "catalogue/module1.h"
 #include "ui/command_button.h"
 #include "ui/common_dialog.h"
@@ -27,9 +28,8 @@ public:
     explicit Form3(ui::Services& services);
     ~Form3() override;
 
-    // Game numbers and counts are 16-bit in the catalogue, and naming the last game
-    // stores its number plus one.
-    static constexpr std::int32_t kMaxGames = 32766;
+    // Naming the last game stores its number plus one, which must still be a count.
+    static constexpr std::int32_t kMaxGames = layout::kLargestCount - 1;
 
     ui::FileSearch& recherche1() { return *recherche1_; }
     // Stores the detection's writes while the search runs.

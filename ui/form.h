@@ -83,6 +83,9 @@ private:
     // The window manager frames a window only after it is shown: an outer height set
     // before then was fitted to a guessed frame, and is fitted again to the real one.
     void refitToFrame();
+    // The toolkit's halves of setCaption and setHeight.
+    void showCaption();
+    void setClientHeight(int clientTwips);
 
     FormManager& forms_;
     FormId id_;

@@ -139,19 +139,13 @@ void Form5::Command4_Click() {
     showPluginView(false);
 }
 
-std::unique_ptr<emulator::Launcher> Form5::launcher() const {
-    return emulator::makeLauncher({services_.starter, services_.runner, services_.registry,
-                                   services_.plugins, services_.appFolder,
-                                   layout::catalogueOf(services_), ui::runWhileBusy});
-}
-
 void Form5::Command2_Click() {
     const emulator::GpuPlugin* plugin = emulator::pluginAt(Combo1.ListIndex());
     if (!plugin) {
         services_.dialogs.MsgBox(kMsgChoosePlugin, ui::MsgIcon::Critical, ui::kApplicationTitle);
         return;
     }
-    if (const auto problem = launcher()->configure(*plugin))
+    if (const auto problem = emulator::launcherFor(services_, ui::runWhileBusy)->configure(*plugin))
         services_.dialogs.MsgBox(*problem, ui::MsgIcon::Critical, ui::kApplicationTitle);
 }
 
@@ -163,7 +157,8 @@ void Form5::Command3_Click() {
     }
     const int row = List1.ListIndex();
     if (row < 0) return;
-    if (const auto problem = launcher()->saveProfile(*plugin, row + 1)) {
+    if (const auto problem =
+            emulator::launcherFor(services_, ui::runWhileBusy)->saveProfile(*plugin, row + 1)) {
         services_.dialogs.MsgBox(*problem, ui::MsgIcon::Critical, ui::kApplicationTitle);
         return;
     }

@@ -11,10 +11,6 @@
 #include "ui/picture.h"
 #include "ui/services.h"
 
-namespace tovrin::emulator {
-class Launcher;
-}
-
 namespace tovrin {
 
 // The video configuration: a game of the catalogue gets one of the GPU plugins, the
@@ -50,9 +46,6 @@ private:
     void Command4_Click();
 
     void showPluginView(bool pluginView);
-    // The launcher for the emulator the catalogue names now: its plugins and their
-    // settings are that emulator's.
-    std::unique_ptr<emulator::Launcher> launcher() const;
 
     ui::Services& services_;
 };

@@ -13,11 +13,13 @@
 // handled once and the same way everywhere.
 namespace tovrin::platform::fileio {
 
-// What stat() says about a file: while it stays the same, so does the content
-// read from it (the catalogue store guards the one exception, an edit in the
-// same clock tick, itself). ctime joins the usual four because nobody can set
-// it back, unlike mtime. Fixed widths: a 32-bit Windows has 32-bit sizes and
-// 16-bit inode numbers in its stat().
+// What the file system says about a file (stat() on Linux, the open file's own
+// information on Windows): while it stays the same, so does the content read from
+// it (the catalogue store guards the one exception, an edit in the same clock
+// tick, itself). The change time joins the usual four because nobody can set it
+// back, unlike the modification time. Fixed widths, the same on both systems. On
+// Windows the device stays 0: a path names one volume, and asking for its serial
+// number would cost a query of the volume at every read.
 struct FileIdentity {
     bool exists = false;
     std::uint64_t device = 0;
@@ -28,7 +30,7 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// A file that cannot be stat()ed is taken as missing.
+// A file whose information cannot be read is taken as missing.
 FileIdentity identityOf(const std::filesystem::path& file);
 
 enum class ReadStatus { kMissing, kRead, kUnreadable };
@@ -78,7 +80,6 @@ public:
 #else
     // False when the folder cannot be opened: no file can be written there.
     bool ok() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
 #endif
     // errno of the failure when !ok().
     int error() const { return error_; }

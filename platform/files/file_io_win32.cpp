@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <mutex>
 #include <set>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "platform/files/file_io_common.h"
 #include "platform/files/system_error_win32.h"
@@ -22,6 +20,7 @@ namespace tovrin::platform::fileio {
 namespace {
 
 namespace fs = std::filesystem;
+using detail::Prepared;
 using detail::temporaryPrefix;
 
 // FILETIME counts 100 ns from 1601; the catalogue compares file times with the
@@ -128,21 +127,6 @@ bool isDirectory(const fs::path& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The process that made a temporary file of ours, or 0 for any other name.
-DWORD writerOf(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix)) return 0;
-    name.remove_prefix(prefix.size());
-    const std::size_t dash = name.find('-');
-    if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size()) return 0;
-    const auto allDigits = [](std::string_view digits) {
-        return digits.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (!allDigits(name.substr(0, dash)) || !allDigits(name.substr(dash + 1))) return 0;
-    DWORD pid = 0;
-    const auto [end, failure] = std::from_chars(name.data(), name.data() + dash, pid);
-    return failure == std::errc() && end == name.data() + dash ? pid : 0;
-}
-
 bool isAlive(DWORD pid) {
     const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     if (!process) {
@@ -178,7 +162,7 @@ void removeStaleTemporaries(const fs::path& file) {
         if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
             continue;
         const std::string name = utf8Of(fs::path(entry.cFileName));
-        const DWORD pid = writerOf(name, prefix);
+        const auto pid = static_cast<DWORD>(detail::writerOf(name, prefix, MAXDWORD));
         if (pid == 0 || pid == self || isAlive(pid)) continue;
         DeleteFileW((folder / entry.cFileName).c_str());
     } while (FindNextFileW(listing, &entry));
@@ -229,15 +213,35 @@ WriteResult rewriteInPlace(const fs::path& file, std::string_view bytes) {
     return {0, identity.inode, true};
 }
 
-// A new content ready beside its file: written and on the disk, waiting for
-// its rename. Or, when the folder takes no new file, only the decision to
-// rewrite the file in place.
-struct Prepared {
-    fs::path file;
-    fs::path temporary;
-    bool inPlace = false;
-    std::uint64_t inode = 0;
-};
+// Windows refuses to rename a file over one that someone holds open, however freely it
+// was opened: another copy of the program holds the catalogue for the moment of each of
+// its reads, which take no lock. Such a refusal soon passes; a file that another
+// program keeps open without sharing it still fails, after a while.
+bool renameOver(const fs::path& from, const fs::path& to) {
+    constexpr ULONGLONG kPatienceMs = 2000;
+    const ULONGLONG giveUp = GetTickCount64() + kPatienceMs;
+    for (DWORD pauseMs = 1;; pauseMs = std::min<DWORD>(pauseMs * 2, 50)) {
+        if (MoveFileExW(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD failure = GetLastError();
+        // A read-only file refuses the same way, and waiting will not change it.
+        const DWORD attributes = GetFileAttributesW(to.c_str());
+        const bool readOnly =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+        if ((failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) || readOnly ||
+            GetTickCount64() >= giveUp) {
+            SetLastError(failure);
+            return false;
+        }
+        Sleep(pauseMs);
+    }
+}
+
+}  // namespace
+
+namespace detail {
 
 int prepare(const fs::path& file, std::string_view bytes, Prepared& out) {
     out.file = file;
@@ -275,32 +279,6 @@ int prepare(const fs::path& file, std::string_view bytes, Prepared& out) {
     return 0;
 }
 
-// Windows refuses to rename a file over one that someone holds open, however freely it
-// was opened: another copy of the program holds the catalogue for the moment of each of
-// its reads, which take no lock. Such a refusal soon passes; a file that another
-// program keeps open without sharing it still fails, after a while.
-bool renameOver(const fs::path& from, const fs::path& to) {
-    constexpr ULONGLONG kPatienceMs = 2000;
-    const ULONGLONG giveUp = GetTickCount64() + kPatienceMs;
-    for (DWORD pauseMs = 1;; pauseMs = std::min<DWORD>(pauseMs * 2, 50)) {
-        if (MoveFileExW(from.c_str(), to.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return true;
-        }
-        const DWORD failure = GetLastError();
-        // A read-only file refuses the same way, and waiting will not change it.
-        const DWORD attributes = GetFileAttributesW(to.c_str());
-        const bool readOnly =
-            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-        if ((failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) || readOnly ||
-            GetTickCount64() >= giveUp) {
-            SetLastError(failure);
-            return false;
-        }
-        Sleep(pauseMs);
-    }
-}
-
 WriteResult commit(Prepared& prepared, std::string_view bytes) {
     if (prepared.inPlace) return rewriteInPlace(prepared.file, bytes);
     if (!renameOver(prepared.temporary, prepared.file)) return {lastErrno()};
@@ -308,7 +286,11 @@ WriteResult commit(Prepared& prepared, std::string_view bytes) {
     return {0, prepared.inode, false};
 }
 
-}  // namespace
+void discard(const Prepared& prepared) {
+    if (!prepared.temporary.empty()) DeleteFileW(prepared.temporary.c_str());
+}
+
+}  // namespace detail
 
 FileIdentity identityOf(const fs::path& file) {
     // No access asked for, only the attributes: opens what any other program holds.
@@ -393,34 +375,6 @@ FolderLock::~FolderLock() {
     if (handle_) {
         CloseHandle(static_cast<HANDLE>(handle_));  // releases the lock
     }
-}
-
-WriteResult replaceFiles(std::span<const Replacement> files) {
-    std::vector<Prepared> prepared;
-    prepared.reserve(files.size());
-    const auto discard = [&prepared](std::size_t from) {
-        for (std::size_t i = from; i < prepared.size(); ++i) {
-            if (!prepared[i].temporary.empty()) DeleteFileW(prepared[i].temporary.c_str());
-        }
-    };
-    for (const Replacement& replacement : files) {
-        Prepared next;
-        const int failure = prepare(replacement.file, replacement.bytes, next);
-        if (failure != 0) {
-            discard(0);
-            return {failure};
-        }
-        prepared.push_back(std::move(next));
-    }
-    WriteResult result;
-    for (std::size_t i = 0; i < prepared.size(); ++i) {
-        result = commit(prepared[i], files[i].bytes);
-        if (!result.ok()) {
-            discard(i);
-            return result;
-        }
-    }
-    return result;
 }
 
 }  // namespace tovrin::platform::fileio

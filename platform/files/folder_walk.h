@@ -25,7 +25,8 @@ enum class WalkResult { Completed, Stopped, FolderMissing };
 // Walks a folder and its subfolders: a folder's matching files by name, then its subfolders
 // by name. Links are followed, but a folder is never entered twice, so a link loop ends.
 // Folders that cannot be read and files that vanish meanwhile are passed over. `onMatch`
-// gets the match's folder (ending in '/') and its name; it returns false to stop the walk.
+// gets the match's folder, ending in a separator ('/' on Linux, '\\' on Windows unless the
+// folder given ends in '/'), and its name; it returns false to stop the walk.
 WalkResult walkMatches(
     const std::string& folder, const std::vector<std::string>& patterns,
     const std::function<bool(const std::string& folder, const std::string& name)>& onMatch,

@@ -21,6 +21,7 @@ public:
     virtual PluginCall call(const std::string& libraryPath, const std::string& entryPoint) = 0;
 };
 
+#ifndef _WIN32
 // A relative library path is taken from the application folder and from nowhere else:
 // dlopen would look for it in the current folder, where any file could be planted to
 // run inside the program. A library stays loaded, once loaded, until the program ends.
@@ -36,8 +37,7 @@ private:
     std::string applicationFolder_;
     std::map<std::string, void*> loaded_;
 };
-
-#ifdef _WIN32
+#else
 // The same rule on Windows: a relative path is taken from the application folder, and
 // the library is loaded by its full path (LoadLibraryExW with an altered search path),
 // so that the libraries it needs itself are found beside it, as the emulator loads it.

@@ -15,6 +15,7 @@ public:
     virtual void KillProcess(const std::string& name) = 0;
 };
 
+#ifndef _WIN32
 // Finds processes through /proc and ends them politely first (SIGTERM),
 // then forcibly (SIGKILL) once the grace period is over.
 class PosixProcessKiller final : public ProcessKiller {
@@ -27,8 +28,7 @@ private:
     std::chrono::milliseconds grace_;
     std::filesystem::path procRoot_;
 };
-
-#ifdef _WIN32
+#else
 // Finds processes in a Toolhelp snapshot and ends them as WMI's Terminate does
 // (TerminateProcess), then waits a moment for them to be gone. Only the processes
 // that run as the current user, never this one.

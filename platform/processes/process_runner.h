@@ -23,6 +23,7 @@ public:
                           std::chrono::milliseconds timeout) = 0;
 };
 
+#ifndef _WIN32
 // A bare program name is taken from the application folder only: a tool of the same
 // name elsewhere in PATH (Wine's regedit, say) would work on another registry.
 class PosixProcessRunner final : public ProcessRunner {
@@ -34,8 +35,7 @@ public:
 private:
     std::string applicationFolder_;
 };
-
-#ifdef _WIN32
+#else
 // The same on Windows: a bare name from the application folder only, the error output
 // read through a pipe, the program ended (TerminateProcess) once its time is over.
 class WindowsProcessRunner final : public ProcessRunner {

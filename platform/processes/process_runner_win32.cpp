@@ -46,12 +46,12 @@ RunResult WindowsProcessRunner::run(const std::string& program,
     const auto lookup = findProgram(program, applicationFolder_, "");
     if (lookup.outcome == ProgramLookup::Outcome::NotFound) {
         result.outcome = RunResult::Outcome::NotFound;
-        result.error = "Programme introuvable : " + program;
+        result.error = programNotFoundMessage(program);
         return result;
     }
     if (lookup.outcome == ProgramLookup::Outcome::NotExecutable) {
         result.outcome = RunResult::Outcome::NotExecutable;
-        result.error = "Programme non exécutable : " + lookup.path;
+        result.error = programNotExecutableMessage(lookup.path);
         return result;
     }
 
@@ -67,8 +67,9 @@ RunResult WindowsProcessRunner::run(const std::string& program,
         CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     &inherited, OPEN_EXISTING, 0, nullptr);
 
-    // Only these three handles go to the tool: another thread starting a program at
-    // the same moment must not keep our pipe open.
+    // Only the pipe's write end and NUL go to the tool (its error output; its input and
+    // output): another thread starting a program at the same moment must not keep our
+    // pipe open.
     HANDLE passed[2] = {writeEnd, nothing};
     SIZE_T size = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
@@ -104,7 +105,7 @@ RunResult WindowsProcessRunner::run(const std::string& program,
         CloseHandle(readEnd);
         if (startError == ERROR_BAD_EXE_FORMAT) {
             result.outcome = RunResult::Outcome::NotExecutable;
-            result.error = "Programme non exécutable : " + lookup.path;
+            result.error = programNotExecutableMessage(lookup.path);
         } else {
             result.error =
                 "Impossible de lancer " + program + " : " + win32::systemMessage(startError);

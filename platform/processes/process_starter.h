@@ -29,6 +29,7 @@ public:
                               WindowStyle style) = 0;
 };
 
+#ifndef _WIN32
 // Starts a program with its own argument list (no shell ever reads it), in
 // a session of its own, in our current folder and environment, and never
 // waits for it. A bare program name is looked up in the application folder
@@ -42,8 +43,7 @@ public:
 private:
     std::string applicationFolder_;
 };
-
-#ifdef _WIN32
+#else
 // CreateProcessW with one command line quoted by Windows' rules, so that the program
 // gets each argument whole, and the window style as its first show. The same lookup as
 // on Linux: a bare name from the application folder first, then PATH (".exe" added

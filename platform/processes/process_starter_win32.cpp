@@ -27,9 +27,9 @@ StartResult WindowsProcessStarter::start(const std::string& program,
     const auto lookup = findProgram(program, applicationFolder_, currentSearchPath());
     switch (lookup.outcome) {
         case ProgramLookup::Outcome::NotFound:
-            return failure("Programme introuvable : " + program);
+            return failure(programNotFoundMessage(program));
         case ProgramLookup::Outcome::NotExecutable:
-            return failure("Programme non exécutable : " + program);
+            return failure(programNotExecutableMessage(program));
         case ProgramLookup::Outcome::Found:
             break;
     }
@@ -50,7 +50,7 @@ StartResult WindowsProcessStarter::start(const std::string& program,
         const DWORD error = GetLastError();
         if (error == ERROR_BAD_EXE_FORMAT || error == ERROR_EXE_MACHINE_TYPE_MISMATCH ||
             error == ERROR_ACCESS_DENIED) {
-            return failure("Programme non exécutable : " + program);
+            return failure(programNotExecutableMessage(program));
         }
         return failure("Impossible de lancer " + program + " : " + win32::systemMessage(error));
     }

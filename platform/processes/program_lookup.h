@@ -26,4 +26,13 @@ ProgramLookup findOnSearchPath(const std::string& program, const std::string& se
 // PATH, or the system's default search path when it is unset.
 std::string currentSearchPath();
 
+// What the user is told when a program cannot be run: the name as it was asked for when
+// nothing was found, or the file found (or the name) when it cannot be executed.
+inline std::string programNotFoundMessage(const std::string& program) {
+    return "Programme introuvable : " + program;
+}
+inline std::string programNotExecutableMessage(const std::string& file) {
+    return "Programme non exécutable : " + file;
+}
+
 }  // namespace tovrin::platform

@@ -35,15 +35,10 @@ public:
     bool setValue(const std::string& keyPath, const std::string& valueName, const RegValue& v,
                   std::string* error = nullptr);
 
-    // Imports a .reg file ("REGEDIT4" in Windows-1252, "Windows Registry
-    // Editor Version 5.00" in UTF-16LE with BOM, or either in UTF-8). All or
-    // nothing: a bad file changes nothing and the error names its line.
-    bool importFile(const std::filesystem::path& file, std::string* error = nullptr);
-
-    // Writes a key and all its subkeys as Windows' regedit /e does: version
-    // 5.00 header, UTF-16LE with BOM, CRLF, a blank line after each key.
-    bool exportKey(const std::string& keyPath, const std::filesystem::path& file,
-                   std::string* error = nullptr) const;
+    // All or nothing: a bad file, or a store that cannot be written, changes nothing.
+    bool importFile(const std::filesystem::path& file, std::string* error = nullptr) override;
+    Export exportKey(const std::string& keyPath, const std::filesystem::path& file,
+                     std::string* error = nullptr) const override;
 
     const std::filesystem::path& root() const { return root_; }
 

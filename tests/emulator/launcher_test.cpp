@@ -15,6 +15,7 @@
 #include "emulator/wine_launcher.h"
 #include "platform/registry/reg_text_reader.h"
 #include "platform/registry/reg_text_writer.h"
+#include "tests/support/launcher_fixture.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/temp_files.h"
 
@@ -71,24 +72,8 @@ public:
     std::function<RunResult(const std::vector<std::string>&)> answer;
 };
 
-class LauncherTest : public ::testing::Test {
+class LauncherTest : public tovrin::testing::LauncherFixture {
 protected:
-    std::unique_ptr<Launcher> launcher() { return makeLauncher(context()); }
-
-    LaunchContext context() {
-        return {starter,
-                runner,
-                registry,
-                plugins,
-                app,
-                catalogue,
-                [this](const std::string& text, const std::function<void()>& work) {
-                    log.push_back("busy " + text);
-                    work();
-                    log.push_back("idle");
-                }};
-    }
-
     void writeCatalogue(const std::string& exe, const std::string& extra = "") {
         tovrin::testing::writeFile(catalogue,
                                    "[exe]\nexe=" + exe +
@@ -111,15 +96,6 @@ protected:
     std::string emulatorStart(const std::string& exe = "/emu/epsxe") const {
         return "start " + exe + " [-nogui] [-loadiso] [" + app + "/CD/ape escape.bin]";
     }
-
-    tovrin::testing::TempFolder dir;
-    const std::string app = dir.path();
-    const std::string catalogue = app + "/Tovrin.ini";
-    Log log;
-    tovrin::testing::RecordingStarter starter{log};
-    tovrin::testing::RecordingRunner runner{log};
-    tovrin::testing::RecordingRegistry registry{log};
-    tovrin::testing::RecordingPluginLoader plugins{log};
 };
 
 // ---- The native emulator ----
@@ -195,8 +171,7 @@ TEST_F(LauncherTest, FailedImportStartsNothing) {
     }
 }
 
-// The plugin that cannot be set leaves the game to start without it; an emulator that
-// cannot be started fails as a plain launch does.
+// The plugin not set, or the emulator not started: the plain launch.
 TEST_F(LauncherTest, RegistryOrEmulatorFailureFallsBackToThePlainLaunch) {
     writeProfile();
     tovrin::testing::writeFile(app + "/blocked", "a file where the registry folder should be");
@@ -414,7 +389,7 @@ protected:
         return path;
     }
 
-    wine::Setup setup;
+    winemode::Setup setup;
 };
 
 TEST_F(WineLauncherTest, PlainLaunchStartsTheEmulatorThroughWine) {

@@ -18,8 +18,9 @@
 #include "platform/processes/process_starter.h"
 #include "platform/registry/reg_text_reader.h"
 #include "platform/registry/reg_text_writer.h"
-#include "platform/registry/windows_registry.h"
+#include "platform/registry/registry_win32.h"
 #include "tests/support/child_processes_win32.h"
+#include "tests/support/launcher_fixture.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/temp_files.h"
 
@@ -58,29 +59,13 @@ std::optional<std::string> text(const std::optional<platform::RegValue>& value) 
     return value ? value->asString() : std::nullopt;
 }
 
-class WindowsLauncherTest : public ::testing::Test {
+class WindowsLauncherTest : public tovrin::testing::LauncherFixture {
 protected:
     void SetUp() override {
         forgetKeys();
         registry.real = &realRegistry;
     }
     void TearDown() override { forgetKeys(); }
-
-    LaunchContext context() {
-        return {starter,
-                runner,
-                registry,
-                plugins,
-                app,
-                catalogue,
-                [this](const std::string& text, const std::function<void()>& work) {
-                    log.push_back("busy " + text);
-                    work();
-                    log.push_back("idle");
-                }};
-    }
-
-    std::unique_ptr<Launcher> launcher() { return makeLauncher(context()); }
 
     void writeCatalogue(const std::string& extra = "") {
         writeCatalogueFor("C:\\ePSXe\\epsxe.exe", image, extra);
@@ -109,17 +94,9 @@ protected:
         return "regwrite HKCU\\Software\\epsxe\\config\\VideoPlugin=gpuPeteOpenGL2.dll REG_SZ";
     }
 
-    tovrin::testing::TempFolder dir;
-    const std::string app = platform::utf8Of(dir.path());
-    const std::string catalogue = app + "\\Tovrin.ini";
     const std::string profile = app + "\\config-jeux\\jeux1.reg";
     const std::string image = app + "\\CD\\Élan épique.bin";
-    Log log;
     platform::WindowsRegistry realRegistry;
-    tovrin::testing::RecordingStarter starter{log};
-    tovrin::testing::RecordingRunner runner{log};
-    tovrin::testing::RecordingRegistry registry{log};
-    tovrin::testing::RecordingPluginLoader plugins{log};
 };
 
 TEST_F(WindowsLauncherTest, PlainLaunchStartsTheEmulatorOnTheImage) {
@@ -190,10 +167,18 @@ public:
         if (error) *error = "Accès refusé";
         return false;
     }
+    bool importFile(const std::filesystem::path&, std::string* error) override {
+        if (error) *error = "Accès refusé";
+        return false;
+    }
+    Export exportKey(const std::string&, const std::filesystem::path&,
+                     std::string* error) const override {
+        if (error) *error = "Accès refusé";
+        return Export::Failed;
+    }
 };
 
-// The plugin that cannot be set leaves the game to start without it; an emulator that
-// cannot be started fails as a plain launch does.
+// The plugin not set, or the emulator not started: the plain launch.
 TEST_F(WindowsLauncherTest, RegistryOrEmulatorFailureFallsBackToThePlainLaunch) {
     writeCatalogue(kOwnSettings);
     writeProfile();

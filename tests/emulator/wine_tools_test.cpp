@@ -73,7 +73,7 @@ protected:
     tovrin::testing::TempFolder folder;
     std::string dir = folder.path().string();
     std::string app;
-    wine::Setup setup;
+    winemode::Setup setup;
     FakeWine runner;
     const std::string goodProfile = platform::regtext::encodeUtf16Le(
         "Windows Registry Editor Version 5.00\r\n\r\n[" + std::string(kKey) +
@@ -83,24 +83,25 @@ protected:
 }  // namespace
 
 TEST_F(WineTools, CommandsGiveWineAbsolutePathsAndOneArgumentEach) {
-    const Command emulator = wine::emulatorCommand(setup, "/jeux/Final \"Fantasy\" VII.bin");
+    const Command emulator = winemode::emulatorCommand(setup, "/jeux/Final \"Fantasy\" VII.bin");
     EXPECT_EQ(emulator.program, "/usr/bin/wine");
     EXPECT_EQ(emulator.args, (std::vector<std::string>{setup.emulator, "-nogui", "-loadiso",
                                                        "Z:\\jeux\\FINA~0VH.BIN"}));
-    EXPECT_EQ(wine::emulatorCommand(setup, "C:\\Jeux\\ff7.bin").args.back(), "C:\\Jeux\\ff7.bin");
+    EXPECT_EQ(winemode::emulatorCommand(setup, "C:\\Jeux\\ff7.bin").args.back(),
+              "C:\\Jeux\\ff7.bin");
 
-    const Command import = wine::importCommand(setup, {"/tmp/a.reg", "/x y/b.reg"});
+    const Command import = winemode::importCommand(setup, {"/tmp/a.reg", "/x y/b.reg"});
     EXPECT_EQ(import.args,
               (std::vector<std::string>{"regedit", "/S", "Z:\\tmp\\a.reg", "Z:\\x y\\b.reg"}));
-    const Command exported = wine::exportCommand(setup, "/tmp/p.reg", kKey);
+    const Command exported = winemode::exportCommand(setup, "/tmp/p.reg", kKey);
     EXPECT_EQ(exported.args, (std::vector<std::string>{"regedit", "/E", "Z:\\tmp\\p.reg", kKey}));
-    const Command configure = wine::configureCommand(setup, "/opt/Tovrin", "gpuPeteOpenGL.dll");
+    const Command configure = winemode::configureCommand(setup, "/opt/Tovrin", "gpuPeteOpenGL.dll");
     EXPECT_EQ(configure.args,
               (std::vector<std::string>{"/opt/Tovrin/gpuconfig.exe", "gpuPeteOpenGL.dll"}));
 
     // Outside a UTF-8 locale Wine is started with one, through env, which then becomes Wine.
     setup.locale = "LC_CTYPE=C.UTF-8";
-    const Command withLocale = wine::emulatorCommand(setup, "/jeux/Élan vital.iso");
+    const Command withLocale = winemode::emulatorCommand(setup, "/jeux/Élan vital.iso");
     EXPECT_EQ(withLocale.program, "/usr/bin/env");
     EXPECT_EQ(withLocale.args,
               (std::vector<std::string>{"LC_CTYPE=C.UTF-8", "/usr/bin/wine", setup.emulator,
@@ -110,12 +111,12 @@ TEST_F(WineTools, CommandsGiveWineAbsolutePathsAndOneArgumentEach) {
 }
 
 TEST_F(WineTools, TheVideoPluginFileSetsOneStringValue) {
-    EXPECT_EQ(wine::videoPluginRegText("gpuPeteOpenGL2.dll"),
+    EXPECT_EQ(winemode::videoPluginRegText("gpuPeteOpenGL2.dll"),
               "Windows Registry Editor Version 5.00\r\n\r\n"
               "[HKEY_CURRENT_USER\\Software\\epsxe\\config]\r\n"
               "\"VideoPlugin\"=\"gpuPeteOpenGL2.dll\"\r\n\r\n");
     // Whatever the catalogue holds stays one value of that key.
-    const std::string odd = wine::videoPluginRegText("a\"b\\c.dll\"\r\n[HKEY_CURRENT_USER\\X]");
+    const std::string odd = winemode::videoPluginRegText("a\"b\\c.dll\"\r\n[HKEY_CURRENT_USER\\X]");
     platform::regtext::ParseError error;
     const auto operations = platform::regtext::parse(odd, &error);
     ASSERT_TRUE(operations) << error.reason;
@@ -139,13 +140,13 @@ TEST_F(WineTools, SettingsGoInOneRegeditCallPluginFirstAndTheFileIsGoneAfter) {
     };
     std::string problem;
     EXPECT_TRUE(
-        wine::applyGameSettings(runner, setup, app, "gpuPeteOpenGL.dll", "jeux4.reg", &problem))
+        winemode::applyGameSettings(runner, setup, app, "gpuPeteOpenGL.dll", "jeux4.reg", &problem))
         << problem;
     ASSERT_EQ(runner.calls.size(), 1u);
     EXPECT_EQ(runner.programs[0], "/usr/bin/wine");
     EXPECT_EQ(runner.calls[0][0], "regedit");
     EXPECT_EQ(runner.calls[0][1], "/S");
-    EXPECT_EQ(runner.timeouts[0], wine::kToolTimeout);
+    EXPECT_EQ(runner.timeouts[0], winemode::kToolTimeout);
     EXPECT_NE(pluginText.find("\"VideoPlugin\"=\"gpuPeteOpenGL.dll\""), std::string::npos);
     EXPECT_FALSE(fs::exists(fs::path(pluginFile).parent_path()));
 }
@@ -183,8 +184,8 @@ TEST_F(WineTools, AGameIsNotStartedWithoutItsSettingsApplied) {
         writeProfile(c.profileBytes);
         runner.handler = [&](const std::vector<std::string>&) { return c.answer; };
         std::string problem;
-        EXPECT_FALSE(wine::applyGameSettings(runner, setup, app, "gpuPeteOpenGL.dll", c.profileName,
-                                             &problem))
+        EXPECT_FALSE(winemode::applyGameSettings(runner, setup, app, "gpuPeteOpenGL.dll",
+                                                 c.profileName, &problem))
             << c.name;
         EXPECT_EQ(runner.calls.size(), c.wineRuns ? 1u : 0u) << c.name;
         EXPECT_TRUE(problem.starts_with("Le jeu n'a pas été lancé : ")) << problem;
@@ -215,7 +216,7 @@ TEST_F(WineTools, AProfileIsReplacedOnlyByACompleteExport) {
             if (c.exported) tovrin::testing::writeFile(linuxOf(args[2]), *c.exported);
             return finished(0, c.exported ? "" : "regedit: Unable to open the registry key.\n");
         };
-        const RunResult result = wine::exportProfile(runner, setup, profile, kKey);
+        const RunResult result = winemode::exportProfile(runner, setup, profile, kKey);
         EXPECT_EQ(result.outcome, RunResult::Outcome::Finished) << c.name;
         EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
         EXPECT_EQ(tovrin::testing::readFile(profile), c.replaced ? goodProfile : "old profile")
@@ -239,7 +240,7 @@ TEST_F(WineTools, TheHelpersExitCodeTellsWhatWentWrong) {
     };
     for (const Case& c : cases) {
         runner.handler = [&](const std::vector<std::string>&) { return finished(c.exitCode); };
-        const auto result = wine::configure(runner, setup, app, "plugins/gpuPeteTNT.dll");
+        const auto result = winemode::configure(runner, setup, app, "plugins/gpuPeteTNT.dll");
         EXPECT_TRUE(result.problem.empty()) << result.problem;
         EXPECT_EQ(result.call.outcome, c.outcome);
         EXPECT_NE(result.call.reason.find(c.reason), std::string::npos) << result.call.reason;
@@ -247,13 +248,13 @@ TEST_F(WineTools, TheHelpersExitCodeTellsWhatWentWrong) {
     }
     EXPECT_EQ(runner.calls.back(),
               (std::vector<std::string>{app + "/gpuconfig.exe", "gpuPeteTNT.dll"}));
-    EXPECT_EQ(runner.timeouts.back(), wine::kConfigureTimeout);
+    EXPECT_EQ(runner.timeouts.back(), winemode::kConfigureTimeout);
 
     // Wine itself failing is no fault of the plugin.
     runner.handler = [](const std::vector<std::string>&) {
         return finished(1, "wine: could not load kernel32.dll, status c0000135\n");
     };
-    const auto broken = wine::configure(runner, setup, app, "plugins/gpuPeteTNT.dll");
+    const auto broken = winemode::configure(runner, setup, app, "plugins/gpuPeteTNT.dll");
     EXPECT_NE(broken.problem.find("wine32:i386"), std::string::npos) << broken.problem;
     EXPECT_NE(broken.problem.find("kernel32.dll"), std::string::npos) << broken.problem;
 
@@ -263,13 +264,13 @@ TEST_F(WineTools, TheHelpersExitCodeTellsWhatWentWrong) {
         hung.outcome = RunResult::Outcome::TimedOut;
         return hung;
     };
-    const auto hung = wine::configure(runner, setup, app, "plugins/gpuPeteTNT.dll");
+    const auto hung = winemode::configure(runner, setup, app, "plugins/gpuPeteTNT.dll");
     EXPECT_NE(hung.problem.find("n'a pas terminé en 60 minutes"), std::string::npos)
         << hung.problem;
 }
 
 TEST_F(WineTools, AMissingHelperIsToldWithoutStartingWine) {
-    const auto result = wine::configure(runner, setup, app, "plugins/gpuPeteTNT.dll");
+    const auto result = winemode::configure(runner, setup, app, "plugins/gpuPeteTNT.dll");
     EXPECT_TRUE(runner.calls.empty());
     EXPECT_NE(result.problem.find("gpuconfig.exe"), std::string::npos);
     EXPECT_NE(result.problem.find("g++-mingw-w64-i686-posix"), std::string::npos);
@@ -284,13 +285,13 @@ TEST_F(WineTools, OnlyAWindowsEmulatorGoesThroughWine) {
     tovrin::testing::writeFile(dir + "/ePSXe/epsxe.exe", pe);
     tovrin::testing::writeFile(dir + "/ePSXe/epsxe", "#!/bin/sh\n");
     const tovrin::testing::ScopedEnv wineprefix("WINEPREFIX", dir + "/no prefix");
-    const auto windows = wine::forEmulator(dir + "/ePSXe/../ePSXe/epsxe.exe");
+    const auto windows = winemode::forEmulator(dir + "/ePSXe/../ePSXe/epsxe.exe");
     ASSERT_TRUE(windows);
     EXPECT_EQ(windows->emulator, dir + "/ePSXe/epsxe.exe");
     EXPECT_EQ(windows->prefix, dir + "/no prefix");
-    EXPECT_FALSE(wine::forEmulator(dir + "/ePSXe/epsxe"));
-    EXPECT_FALSE(wine::forEmulator(""));
-    EXPECT_FALSE(wine::forEmulator("C:\\ePSXe\\epsxe.exe"));
+    EXPECT_FALSE(winemode::forEmulator(dir + "/ePSXe/epsxe"));
+    EXPECT_FALSE(winemode::forEmulator(""));
+    EXPECT_FALSE(winemode::forEmulator("C:\\ePSXe\\epsxe.exe"));
 
     // A catalogue written on Windows names the emulator on a drive of the prefix.
     const std::string prefix = dir + "/prefix";
@@ -299,12 +300,12 @@ TEST_F(WineTools, OnlyAWindowsEmulatorGoesThroughWine) {
     fs::create_symlink("../drive_c", prefix + "/dosdevices/c:");
     tovrin::testing::writeFile(prefix + "/drive_c/ePSXe/epsxe.exe", pe);
     ::setenv("WINEPREFIX", prefix.c_str(), 1);
-    const auto onDriveC = wine::forEmulator("C:\\ePSXe\\epsxe.exe");
+    const auto onDriveC = winemode::forEmulator("C:\\ePSXe\\epsxe.exe");
     ASSERT_TRUE(onDriveC);
     EXPECT_EQ(onDriveC->emulator, fs::canonical(prefix + "/drive_c").string() + "/ePSXe/epsxe.exe");
     ::unsetenv("WINEPREFIX");
 
-    const std::string message = wine::wineMissing(*windows, "Le jeu ne peut pas être lancé");
+    const std::string message = winemode::wineMissing(*windows, "Le jeu ne peut pas être lancé");
     EXPECT_TRUE(message.starts_with("Le jeu ne peut pas être lancé : ")) << message;
     EXPECT_NE(message.find("« wine »"), std::string::npos) << message;
 }

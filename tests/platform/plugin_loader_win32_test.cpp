@@ -9,7 +9,7 @@
 
 #include "platform/files/app_location.h"
 #include "platform/plugins/plugin_loader.h"
-#include "platform/registry/windows_registry.h"
+#include "platform/registry/registry_win32.h"
 #include "platform/text/wide_text.h"
 #include "tests/support/temp_files.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/processes/process_table.h"
+#include "platform/processes/process_table_posix.h"
 #include "tests/support/child_processes.h"
 
 extern char** environ;

@@ -69,7 +69,8 @@ TEST(RegRoundTrip, ExportThenImportGivesBackEveryValueAndSubkey) {
                                 RegValue::fromDword(1)));
 
     std::string error;
-    ASSERT_TRUE(source.exportKey(kPlugin, dir / "jeux1.reg", &error)) << error;
+    ASSERT_EQ(source.exportKey(kPlugin, dir / "jeux1.reg", &error), Registry::Export::Written)
+        << error;
     RegistryStore target(dir / "b");
     ASSERT_TRUE(target.importFile(dir / "jeux1.reg", &error)) << error;
 
@@ -78,7 +79,8 @@ TEST(RegRoundTrip, ExportThenImportGivesBackEveryValueAndSubkey) {
     }
     EXPECT_EQ(target.read("HKEY_CURRENT_USER\\Software\\Vision Thing\\Other", "x"), std::nullopt);
 
-    ASSERT_TRUE(target.exportKey(kPlugin, dir / "again.reg", &error)) << error;
+    ASSERT_EQ(target.exportKey(kPlugin, dir / "again.reg", &error), Registry::Export::Written)
+        << error;
     EXPECT_EQ(testing::readFile(dir / "again.reg"), testing::readFile(dir / "jeux1.reg"));
 }
 
@@ -89,8 +91,9 @@ TEST(RegRoundTrip, ExportIsWrittenAsWindowsRegeditWritesIt) {
     ASSERT_TRUE(store.setValue(kPlugin, "Nom", RegValue::fromString("é")));
     ASSERT_TRUE(store.setValue(std::string(kPlugin) + "\\Sub", "",
                                RegValue::fromBytes(RegType::Binary, {0xAB})));
-    ASSERT_TRUE(store.exportKey("hkcu\\software\\vision thing\\psemu pro\\gpu\\peteopengl2",
-                                dir / "out.reg"));
+    ASSERT_EQ(store.exportKey("hkcu\\software\\vision thing\\psemu pro\\gpu\\peteopengl2",
+                              dir / "out.reg"),
+              Registry::Export::Written);
 
     const std::u16string expected =
         u"\uFEFFWindows Registry Editor Version 5.00\r\n\r\n"
@@ -114,7 +117,7 @@ TEST(RegRoundTrip, LongHexDataIsWrappedUnder80Columns) {
     RegistryStore store(dir / "reg");
     ASSERT_TRUE(
         store.setValue(kPlugin, "Blob", RegValue::fromBytes(RegType::Binary, counting(100))));
-    ASSERT_TRUE(store.exportKey(kPlugin, dir / "out.reg"));
+    ASSERT_EQ(store.exportKey(kPlugin, dir / "out.reg"), Registry::Export::Written);
     const std::string stored = testing::readFile(dir / "reg" / "HKEY_CURRENT_USER.reg");
     std::size_t start = 0;
     int continued = 0;

@@ -183,12 +183,14 @@ TEST_F(RegistryStoreTest, UnwritableStoreIsReported) {
 TEST_F(RegistryStoreTest, ExportFailuresAreReportedAndLeaveNoFile) {
     ASSERT_TRUE(store_.RegWrite("HKCU\\Software\\epsxe\\config\\VideoPlugin", "a.dll", "REG_SZ"));
     std::string error;
-    EXPECT_FALSE(store_.exportKey("HKCU\\Software\\Nope", dir_ / "nope.reg", &error));
+    EXPECT_EQ(store_.exportKey("HKCU\\Software\\Nope", dir_ / "nope.reg", &error),
+              Registry::Export::KeyMissing);
     EXPECT_NE(error.find("n'existe pas"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(dir_ / "nope.reg"));
 
     error.clear();
-    EXPECT_FALSE(store_.exportKey(kEpsxeKey, dir_ / "missing-folder" / "jeux1.reg", &error));
+    EXPECT_EQ(store_.exportKey(kEpsxeKey, dir_ / "missing-folder" / "jeux1.reg", &error),
+              Registry::Export::Failed);
     EXPECT_FALSE(error.empty());
 }
 

@@ -12,7 +12,7 @@
 #include "platform/files/app_location.h"
 #include "platform/processes/process_runner.h"
 #include "platform/registry/reg_text_reader.h"
-#include "platform/registry/windows_registry.h"
+#include "platform/registry/registry_win32.h"
 #include "platform/text/text_encoding.h"
 #include "platform/text/wide_text.h"
 #include "tests/support/temp_files.h"

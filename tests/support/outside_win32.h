@@ -17,23 +17,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/wide_text.h"
+
 namespace tovrin::testing {
 
 using namespace std::chrono_literals;
 
 inline std::string utf8(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string out(std::size_t(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
+    return tovrin::text::narrow(text);
 }
 
 inline std::wstring wide(const std::string& text) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring out(std::size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n);
-    return out;
+    return tovrin::text::widen(text);
 }
 
 // What a screen reader reads of a window: the message, not GetWindowText, which does

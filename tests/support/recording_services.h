@@ -68,6 +68,9 @@ private:
     Log& log_;
 };
 
+// Records the writes of single values. Imports and exports of whole files pass on
+// unrecorded, their effect being in the real registry; without one, each call succeeds
+// and changes nothing.
 class RecordingRegistry final : public platform::Registry {
 public:
     explicit RecordingRegistry(Log& log) : log_(log) {}
@@ -76,6 +79,13 @@ public:
         log_.push_back("regwrite " + name + "=" + value + " " + type);
         if (real) return real->RegWrite(name, value, type, error);
         return true;
+    }
+    bool importFile(const std::filesystem::path& file, std::string* error) override {
+        return real ? real->importFile(file, error) : true;
+    }
+    Export exportKey(const std::string& keyPath, const std::filesystem::path& file,
+                     std::string* error) const override {
+        return real ? real->exportKey(keyPath, file, error) : Export::Written;
     }
     platform::Registry* real = nullptr;
 

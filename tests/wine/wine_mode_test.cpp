@@ -16,7 +16,7 @@
 #include "platform/processes/process_killer.h"
 #include "platform/processes/process_runner.h"
 #include "platform/processes/process_starter.h"
-#include "platform/processes/process_table.h"
+#include "platform/processes/process_table_posix.h"
 #include "platform/registry/reg_text_reader.h"
 #include "platform/registry/reg_text_writer.h"
 #include "platform/wine/wine.h"

@@ -7,7 +7,6 @@
 
 #include "emulator/commands.h"
 #include "platform/files/utf8_path.h"
-#include "platform/registry/reg_names.h"
 #include "platform/registry/registry_store.h"
 
 namespace {
@@ -62,12 +61,17 @@ int main(int argc, char* argv[]) {
         if (args.size() != 3) {
             return usage("« /e » attend un fichier puis une clé de registre");
         }
-        if (tovrin::platform::parseKeyPath(args[2], nullptr) && !store.keyExists(args[2])) {
-            std::cerr << "regedit : la clé de registre " << args[2] << " n'existe pas\n";
-            return kKeyMissing;
+        using Export = tovrin::platform::Registry::Export;
+        switch (store.exportKey(args[2], tovrin::platform::pathFromUtf8(args[1]), &error)) {
+            case Export::Written:
+                return kSuccess;
+            case Export::KeyMissing:
+                std::cerr << "regedit : la clé de registre " << args[2] << " n'existe pas\n";
+                return kKeyMissing;
+            case Export::Failed:
+                break;
         }
-        return report(store.exportKey(args[2], tovrin::platform::pathFromUtf8(args[1]), &error),
-                      error);
+        return report(false, error);
     }
     return usage("option inconnue : " + args[0]);
 }

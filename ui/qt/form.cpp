@@ -56,19 +56,6 @@ Form::~Form() {
     delete widget();
 }
 
-void Form::Show() {
-    if (loading_) {
-        hiddenWhileLoading_ = false;
-        return;
-    }
-    forms_.Show(id_);
-}
-
-void Form::Hide() {
-    if (loading_) hiddenWhileLoading_ = true;
-    hideWindow();
-}
-
 void Form::showWindow() {
     widget()->show();
     widget()->raise();
@@ -79,21 +66,13 @@ void Form::hideWindow() {
     widget()->hide();
 }
 
-void Form::Unload() {
-    forms_.Unload(id_);
-}
-
 bool Form::Visible() const {
     return widget()->isVisible();
 }
 
-std::string Form::Caption() const {
-    return caption_;
-}
-void Form::setCaption(const std::string& caption) {
-    caption_ = caption;
+void Form::showCaption() {
     // Qt puts the program's name in a title bar left empty; a blank keeps it empty.
-    widget()->setWindowTitle(caption.empty() ? QStringLiteral(" ") : toQ(caption));
+    widget()->setWindowTitle(caption_.empty() ? QStringLiteral(" ") : toQ(caption_));
 }
 
 void Form::setClientSize(int widthTwips, int heightTwips) {
@@ -107,17 +86,8 @@ int Form::frameTwips() const {
     return frame > 0 ? frame : kDefaultFrameTwips;
 }
 
-void Form::setHeight(int outerTwips) {
-    outerHeight_ = outerTwips;
-    fittedFrameTwips_ = frameTwips();
-    const int clientTwips = outerTwips - fittedFrameTwips_;
+void Form::setClientHeight(int clientTwips) {
     widget()->setFixedHeight(std::max(0, twipsToPixels(clientTwips)));
-    // Whatever starts below the new bottom edge is out of view, and out of reach.
-    for (Control* c : controls_) c->setCutOff(c->Top() >= clientTwips);
-}
-
-void Form::refitToFrame() {
-    if (outerHeight_ > 0 && frameTwips() != fittedFrameTwips_) setHeight(outerHeight_);
 }
 
 int Form::Height() const {
@@ -160,11 +130,6 @@ void Form::setTabOrder(std::initializer_list<Control*> controls) {
         if (previous) QWidget::setTabOrder(previous, c->widget());
         previous = c->widget();
     }
-}
-
-void Form::closeBoxPressed() {
-    Form_QueryUnload(UnloadMode::CloseBox);
-    forms_.Unload(id_, UnloadMode::CloseBox);
 }
 
 }  // namespace tovrin::ui

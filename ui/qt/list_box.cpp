@@ -312,14 +312,6 @@ void ListBox::setListIndex(int row) {
     selectedRow_ = ListIndex();
 }
 
-bool ListBox::Selected(int row) const {
-    return row >= 0 && row == ListIndex();
-}
-
-std::string ListBox::Text() const {
-    return List(ListIndex());
-}
-
 void ListBox::clickAt(int x, int y) {
     auto* l = list(widget());
     l->rows().flush();

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "platform/text/wide_text.h"
 #include "ui/win32/native.h"
 
 namespace tovrin::ui::win32 {
@@ -223,23 +224,16 @@ HBITMAP decode(const std::string& path, int width, int height) {
 }  // namespace
 
 std::wstring wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring out(std::size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), n);
-    return out;
+    return tovrin::text::widen(utf8);
 }
 
 std::string narrow(const wchar_t* utf16, int length) {
     if (length <= 0) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, utf16, length, nullptr, 0, nullptr, nullptr);
-    std::string out(std::size_t(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, utf16, length, out.data(), n, nullptr, nullptr);
-    return out;
+    return tovrin::text::narrow(std::wstring_view(utf16, std::size_t(length)));
 }
 
 std::string narrow(const std::wstring& utf16) {
-    return narrow(utf16.data(), int(utf16.size()));
+    return tovrin::text::narrow(utf16);
 }
 
 std::string windowText(HWND hwnd) {

@@ -171,19 +171,6 @@ Form::~Form() {
     if (impl_->iconSmall) DestroyIcon(impl_->iconSmall);
 }
 
-void Form::Show() {
-    if (loading_) {
-        hiddenWhileLoading_ = false;
-        return;
-    }
-    forms_.Show(id_);
-}
-
-void Form::Hide() {
-    if (loading_) hiddenWhileLoading_ = true;
-    hideWindow();
-}
-
 void Form::showWindow() {
     HWND w = impl_->window;
     Native::realizeShown(*this);
@@ -203,20 +190,12 @@ void Form::hideWindow() {
     ShowWindow(impl_->window, SW_HIDE);
 }
 
-void Form::Unload() {
-    forms_.Unload(id_);
-}
-
 bool Form::Visible() const {
     return IsWindowVisible(impl_->window) != FALSE;
 }
 
-std::string Form::Caption() const {
-    return caption_;
-}
-void Form::setCaption(const std::string& caption) {
-    caption_ = caption;
-    SetWindowTextW(impl_->window, win32::wide(caption).c_str());
+void Form::showCaption() {
+    SetWindowTextW(impl_->window, win32::wide(caption_).c_str());
 }
 
 void Form::setClientSize(int widthTwips, int heightTwips) {
@@ -235,10 +214,7 @@ int Form::frameTwips() const {
     return win32::toTwips((outer.bottom - outer.top) - inner.bottom);
 }
 
-void Form::setHeight(int outerTwips) {
-    outerHeight_ = outerTwips;
-    fittedFrameTwips_ = frameTwips();
-    const int clientTwips = outerTwips - fittedFrameTwips_;
+void Form::setClientHeight(int clientTwips) {
     RECT outer, inner;
     GetWindowRect(impl_->window, &outer);
     GetClientRect(impl_->window, &inner);
@@ -246,12 +222,6 @@ void Form::setHeight(int outerTwips) {
     SetWindowPos(impl_->window, nullptr, 0, 0, outer.right - outer.left,
                  std::max(0, win32::toPixels(clientTwips)) + frame,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // Whatever starts below the new bottom edge is out of view, and out of reach.
-    for (Control* c : controls_) c->setCutOff(c->Top() >= clientTwips);
-}
-
-void Form::refitToFrame() {
-    if (outerHeight_ > 0 && frameTwips() != fittedFrameTwips_) setHeight(outerHeight_);
 }
 
 int Form::Height() const {
@@ -319,11 +289,6 @@ void Form::PopupMenu(Menu& menu) {
 
 void Form::setTabOrder(std::initializer_list<Control*> controls) {
     impl_->tabOrder.assign(controls.begin(), controls.end());
-}
-
-void Form::closeBoxPressed() {
-    Form_QueryUnload(UnloadMode::CloseBox);
-    forms_.Unload(id_, UnloadMode::CloseBox);
 }
 
 }  // namespace tovrin::ui

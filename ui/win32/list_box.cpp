@@ -316,14 +316,6 @@ void ListBox::setListIndex(int row) {
     if (!filling_ && onClick && selectedRow_ >= 0) onClick();
 }
 
-bool ListBox::Selected(int row) const {
-    return row >= 0 && row == ListIndex();
-}
-
-std::string ListBox::Text() const {
-    return List(ListIndex());
-}
-
 void ListBox::clickAt(int x, int y) {
     const LRESULT hit = SendMessageW(hwndOf(*this), LB_ITEMFROMPOINT, 0,
                                      MAKELPARAM(win32::toPixels(x), win32::toPixels(y)));

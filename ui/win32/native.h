@@ -4,9 +4,6 @@
 // implementation reaches them through here, and so do the tests that drive the windows
 // with real window messages; the windows' own code never does.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>

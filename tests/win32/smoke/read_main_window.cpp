@@ -16,14 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/wide_text.h"
+
 namespace {
 
 std::string utf8(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string out(std::size_t(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
+    return tovrin::text::narrow(text);
 }
 
 std::wstring textOf(HWND hwnd) {

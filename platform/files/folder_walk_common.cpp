@@ -1,6 +1,6 @@
-#include <algorithm>
-
 #include "platform/files/folder_walk.h"
+
+#include <algorithm>
 
 // The image search's patterns and order, the same on every system.
 namespace tovrin::platform {

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/processes/program_lookup.h"
-#include "platform/processes/spawn_setup.h"
+#include "platform/processes/spawn_setup_posix.h"
 
 namespace tovrin::platform {
 
@@ -52,12 +52,12 @@ RunResult PosixProcessRunner::run(const std::string& program, const std::vector<
     const auto lookup = findProgram(program, applicationFolder_, "");
     if (lookup.outcome == ProgramLookup::Outcome::NotFound) {
         result.outcome = RunResult::Outcome::NotFound;
-        result.error = "Programme introuvable : " + program;
+        result.error = programNotFoundMessage(program);
         return result;
     }
     if (lookup.outcome == ProgramLookup::Outcome::NotExecutable) {
         result.outcome = RunResult::Outcome::NotExecutable;
-        result.error = "Programme non exécutable : " + lookup.path;
+        result.error = programNotExecutableMessage(lookup.path);
         return result;
     }
 

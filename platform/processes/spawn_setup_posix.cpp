@@ -1,4 +1,4 @@
-#include "platform/processes/spawn_setup.h"
+#include "platform/processes/spawn_setup_posix.h"
 
 #include <fcntl.h>
 #include <signal.h>

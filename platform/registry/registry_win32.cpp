@@ -1,4 +1,4 @@
-#include "platform/registry/windows_registry.h"
+#include "platform/registry/registry_win32.h"
 
 #include <windows.h>
 
@@ -225,9 +225,9 @@ bool WindowsRegistry::importFile(const std::filesystem::path& file, std::string*
     return true;
 }
 
-WindowsRegistry::Export WindowsRegistry::exportKey(const std::string& keyPath,
-                                                   const std::filesystem::path& file,
-                                                   std::string* error) const {
+Registry::Export WindowsRegistry::exportKey(const std::string& keyPath,
+                                            const std::filesystem::path& file,
+                                            std::string* error) const {
     const auto key = parseKeyPath(keyPath, error);
     if (!key) return Export::Failed;
     Key opened;

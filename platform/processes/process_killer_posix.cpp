@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/processes/process_table.h"
+#include "platform/processes/process_table_posix.h"
 
 namespace tovrin::platform {
 

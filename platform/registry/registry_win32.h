@@ -25,18 +25,10 @@ public:
     bool setValue(const std::string& keyPath, const std::string& valueName, const RegValue& v,
                   std::string* error = nullptr);
 
-    // Imports a .reg file ("REGEDIT4" in Windows-1252, "Windows Registry Editor
-    // Version 5.00" in UTF-16LE with BOM, or either in UTF-8). A bad file changes
-    // nothing and the error names its line; a key the registry refuses stops the
-    // import there, and the error says which.
-    bool importFile(const std::filesystem::path& file, std::string* error = nullptr);
-
-    // Writes a key and all its subkeys as regedit /e does: version 5.00 header,
-    // UTF-16LE with BOM, CRLF, a blank line after each key. A key that does not exist
-    // is told apart, since it only means that nothing was set yet.
-    enum class Export { Written, KeyMissing, Failed };
+    // A key the registry refuses stops the import there, and the error says which.
+    bool importFile(const std::filesystem::path& file, std::string* error = nullptr) override;
     Export exportKey(const std::string& keyPath, const std::filesystem::path& file,
-                     std::string* error = nullptr) const;
+                     std::string* error = nullptr) const override;
 };
 
 }  // namespace tovrin::platform

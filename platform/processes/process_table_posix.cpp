@@ -1,4 +1,4 @@
-#include "platform/processes/process_table.h"
+#include "platform/processes/process_table_posix.h"
 
 #include <dirent.h>
 #include <unistd.h>

@@ -243,28 +243,35 @@ bool RegistryStore::importFile(const fs::path& file, std::string* error) {
         root_, touched, [&](HiveSet& hives) { applyOperations(hives, *operations); }, error);
 }
 
-bool RegistryStore::exportKey(const std::string& keyPath, const fs::path& file,
-                              std::string* error) const {
+Registry::Export RegistryStore::exportKey(const std::string& keyPath, const fs::path& file,
+                                          std::string* error) const {
     const auto key = parseKeyPath(keyPath, error);
     if (!key) {
-        return false;
+        return Export::Failed;
     }
     std::string text;
+    bool missing = false;
     const bool found = readHive(
         root_, key->hive,
         [&](const RegKey& hive) {
             const RegKey* exported = findKey(hive, key->parts);
             if (!exported) {
                 setError(error, "La clé de registre " + keyPath + " n'existe pas");
+                missing = true;
                 return false;
             }
             text = regtext::write(*exported, spelledPath(hive, key->parts), "\r\n");
             return true;
         },
         error);
+    if (missing) {
+        return Export::KeyMissing;
+    }
     // Written once the store's lock is let go: the export's own folder lock
     // would wait for ever on it were the file put in the store's folder.
-    return found && fileio::writeFileAtomically(file, regtext::encodeUtf16Le(text), error);
+    return found && fileio::writeFileAtomically(file, regtext::encodeUtf16Le(text), error)
+               ? Export::Written
+               : Export::Failed;
 }
 
 }  // namespace tovrin::platform

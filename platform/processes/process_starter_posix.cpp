@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/processes/program_lookup.h"
-#include "platform/processes/spawn_setup.h"
+#include "platform/processes/spawn_setup_posix.h"
 
 namespace tovrin::platform {
 
@@ -34,7 +34,7 @@ StartResult failureFromErrno(int error, const std::string& program) {
         case EACCES:
         case ENOEXEC:
         case EISDIR:
-            return failure("Programme non exécutable : " + program);
+            return failure(programNotExecutableMessage(program));
         default:
             return failure("Impossible de lancer " + program + " : " + std::strerror(error));
     }
@@ -75,9 +75,9 @@ StartResult PosixProcessStarter::start(const std::string& program,
     const auto lookup = findProgram(program, applicationFolder_, currentSearchPath());
     switch (lookup.outcome) {
         case ProgramLookup::Outcome::NotFound:
-            return failure("Programme introuvable : " + program);
+            return failure(programNotFoundMessage(program));
         case ProgramLookup::Outcome::NotExecutable:
-            return failure("Programme non exécutable : " + program);
+            return failure(programNotExecutableMessage(program));
         case ProgramLookup::Outcome::Found:
             break;
     }

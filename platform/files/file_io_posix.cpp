@@ -9,15 +9,14 @@
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <utility>
-#include <vector>
 
 #include "platform/files/file_io_common.h"
 #include "platform/files/utf8_path.h"
@@ -27,6 +26,7 @@ namespace tovrin::platform::fileio {
 namespace {
 
 namespace fs = std::filesystem;
+using detail::Prepared;
 using detail::temporaryPrefix;
 
 std::int64_t nanoseconds(const timespec& time) {
@@ -95,21 +95,6 @@ private:
     int fd_;
 };
 
-// The process that made a temporary file of ours, or 0 for any other name.
-pid_t writerOf(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix)) return 0;
-    name.remove_prefix(prefix.size());
-    const std::size_t dash = name.find('-');
-    if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size()) return 0;
-    const auto allDigits = [](std::string_view digits) {
-        return digits.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (!allDigits(name.substr(0, dash)) || !allDigits(name.substr(dash + 1))) return 0;
-    pid_t pid = 0;
-    const auto [end, failure] = std::from_chars(name.data(), name.data() + dash, pid);
-    return failure == std::errc() && end == name.data() + dash ? pid : 0;
-}
-
 // A writer that is killed between making its temporary file and renaming it
 // leaves the file behind. Callers hold the folder lock, so every cooperating
 // writer is either done or dead; a file whose process is gone is surely
@@ -132,7 +117,8 @@ void removeStaleTemporaries(const fs::path& file) {
     if (!listing) return;
     const std::string prefix = temporaryPrefix(file);
     while (const dirent* entry = ::readdir(listing)) {
-        const pid_t pid = writerOf(entry->d_name, prefix);
+        const auto pid = static_cast<pid_t>(
+            detail::writerOf(entry->d_name, prefix, std::numeric_limits<pid_t>::max()));
         if (pid <= 0 || pid == ::getpid()) continue;
         if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
         struct stat info {};
@@ -195,15 +181,9 @@ WriteResult rewriteInPlace(const fs::path& file, std::string_view bytes) {
     return {0, static_cast<std::uint64_t>(info.st_ino), true};
 }
 
-// A new content ready beside its file: written and on the disk, waiting for
-// its rename. Or, when the folder takes no new file, only the decision to
-// rewrite the file in place.
-struct Prepared {
-    fs::path file;
-    std::string temporary;
-    bool inPlace = false;
-    std::uint64_t inode = 0;
-};
+}  // namespace
+
+namespace detail {
 
 int prepare(const fs::path& file, std::string_view bytes, Prepared& out) {
     out.file = file;
@@ -249,7 +229,11 @@ WriteResult commit(Prepared& prepared, std::string_view bytes) {
     return {0, prepared.inode, false};
 }
 
-}  // namespace
+void discard(const Prepared& prepared) {
+    if (!prepared.temporary.empty()) ::unlink(prepared.temporary.c_str());
+}
+
+}  // namespace detail
 
 FileIdentity identityOf(const fs::path& file) {
     struct stat info {};
@@ -326,34 +310,6 @@ FolderLock::~FolderLock() {
     if (fd_ >= 0) {
         ::close(fd_);  // releases the lock
     }
-}
-
-WriteResult replaceFiles(std::span<const Replacement> files) {
-    std::vector<Prepared> prepared;
-    prepared.reserve(files.size());
-    const auto discard = [&prepared](std::size_t from) {
-        for (std::size_t i = from; i < prepared.size(); ++i) {
-            if (!prepared[i].temporary.empty()) ::unlink(prepared[i].temporary.c_str());
-        }
-    };
-    for (const Replacement& replacement : files) {
-        Prepared next;
-        const int failure = prepare(replacement.file, replacement.bytes, next);
-        if (failure != 0) {
-            discard(0);
-            return {failure};
-        }
-        prepared.push_back(std::move(next));
-    }
-    WriteResult result;
-    for (std::size_t i = 0; i < prepared.size(); ++i) {
-        result = commit(prepared[i], files[i].bytes);
-        if (!result.ok()) {
-            discard(i);
-            return result;
-        }
-    }
-    return result;
 }
 
 }  // namespace tovrin::platform::fileio
