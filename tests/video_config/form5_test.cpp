@@ -14,15 +14,16 @@
 #include "catalogue/module1.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/processes/process_runner.h"
+#include "tests/support/form5_harness.h"
 #include "tests/support/list_input.h"
-#include "tests/video_config/form5_harness.h"
+#include "tests/support/mouse_input.h"
 #include "ui/qt/native.h"
 
 using namespace tovrin;
 using tovrin::testing::Form5Harness;
 using tovrin::testing::writeFile;
 namespace fs = std::filesystem;
-using Message = ui::ScriptedDialogs::Message;
+using Message = tovrin::testing::ScriptedDialogs::Message;
 using Outcome = platform::RunResult::Outcome;
 
 namespace {
@@ -54,9 +55,7 @@ void doubleClickRow(Form5& form, int row) {
                        testing::rowCentre(form.List1, row));
 }
 
-void click(ui::CommandButton& button) {
-    QTest::mouseClick(button.widget(), Qt::LeftButton);
-}
+using tovrin::testing::click;
 
 // Both views, control by control, as the window shows them.
 void checkView(const Form5& form, bool pluginView) {
