@@ -114,21 +114,13 @@ for kind in "${kinds[@]}"; do
     printf '%-14s %10s %10s %8.1f\n' "$kind" "${med[m$kind]}" "${med[f$kind]}" \
         "$(awk -v k="${med[r$kind]}" 'BEGIN { print k / 1024 }')"
 done
-for games in 3 32767; do
-    awk -v g="$games" -v m="${med[mwindows-$games]}" -v m0="${med[mwindows-bare]}" \
-        -v f="${med[fwindows-$games]}" -v f0="${med[fwindows-bare]}" \
-        'BEGIN { printf "%-14s %9.2fx %9.2fx\n", "win " g "/bare", m / m0, f / f0 }'
-done
-for games in 3 32767; do
-    awk -v g="$games" -v m="${med[mwindows-$games]}" -v m0="${med[mwindows-styled]}" \
-        -v f="${med[fwindows-$games]}" -v f0="${med[fwindows-styled]}" \
-        'BEGIN { printf "%-14s %9.2fx %9.2fx\n", "win " g "/styled", m / m0, f / f0 }'
-done
-for games in 3 32767; do
-    awk -v g="$games" -v m="${med[mwindows-$games]}" -v m0="${med[mlinux-$games]}" \
-        -v f="${med[fwindows-$games]}" -v f0="${med[flinux-$games]}" \
-        'BEGIN { printf "%-14s %9.2fx %9.2fx\n", "win/linux " g, m / m0, f / f0 }'
-done
+ratio() {  # ratio LABEL OF OVER
+    awk -v l="$1" -v m="${med[m$2]}" -v m0="${med[m$3]}" -v f="${med[f$2]}" -v f0="${med[f$3]}" \
+        'BEGIN { printf "%-14s %9.2fx %9.2fx\n", l, m / m0, f / f0 }'
+}
+for games in 3 32767; do ratio "win $games/bare" "windows-$games" windows-bare; done
+for games in 3 32767; do ratio "win $games/styled" "windows-$games" windows-styled; done
+for games in 3 32767; do ratio "win/linux $games" "windows-$games" "linux-$games"; done
 
 echo
 echo "Detection, 30,000 images among 100,000 files in 3,000 folders (medians of 3):"
