@@ -53,19 +53,26 @@ write_zero_bios() {
 }
 
 # Waits for the first window of class CLASS ("PCSXR", "mednafen") on this display and
-# sets `window` to its id; fails with the emulator's output when PID ends first. Called in
-# the script's own shell (not in $(...)): it waits on the emulator, a child of that shell.
-# Usage: wait_emulator_window PID CLASS LOG
+# sets `window` to its id. With PID (a child of this shell: call this function in the
+# script's own shell, not in $(...)), fails at once, with the emulator's output from LOG,
+# when the emulator ends first. Without PID (an emulator another program started), waits
+# for the window alone.
+# Usage: wait_emulator_window CLASS [PID LOG]
 wait_emulator_window() {
-    local pid=$1 class=$2 log=$3 found="$work/window.$1" searcher
+    local class=$1 pid=${2:-} log=${3:-/dev/null} found="$work/window.$1" searcher
     window=""
+    : > "$found"
     timeout "$emulator_deadline" xdotool search --sync --limit 1 --class "^$class\$" > "$found" &
     searcher=$!
-    # Whichever ends first: the search (a window came, or the deadline) or the emulator.
-    wait -n "$searcher" "$pid" || true
+    if [ -n "$pid" ]; then
+        # Whichever ends first: the search (a window came, or the deadline) or the emulator.
+        wait -n "$searcher" "$pid" || true
+    else
+        wait "$searcher" || true
+    fi
     if [ ! -s "$found" ]; then
         kill "$searcher" 2>/dev/null || true
-        if kill -0 "$pid" 2>/dev/null; then
+        if [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null; then
             echo "FAILED: no $class window within ${emulator_deadline}s" >&2
         else
             echo "FAILED: $class ended before showing a window; it said:" >&2
@@ -74,6 +81,17 @@ wait_emulator_window() {
         return 1
     fi
     window=$(head -n 1 "$found")
+}
+
+# The ids of the processes named NAME (pcsxr, mednafen) that run on this script's display:
+# other sessions' emulators on the same machine are none of the test's business.
+# Usage: emulators_on_display NAME
+emulators_on_display() {
+    local p
+    for p in $(pgrep -u "$(id -u)" -x "$1"); do
+        tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$p"
+    done
+    return 0
 }
 
 # The colour of one pixel of a window, as RRGGBB (no colour: the window could not be read).

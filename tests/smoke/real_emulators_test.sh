@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs Debian's own PS1 emulators on discs of our own, in a private X server and a private
-# HOME: pcsxr shows each disc's colour, from its raw .bin and from its .iso; mednafen takes
-# the disc (and sizes its window from the game's override file) and shows the bare
-# program's colour with a zero-filled BIOS; without a BIOS it stops at once and says which
-# file it lacks. The times each emulator takes are printed, not asserted.
+# HOME. pcsxr shows each disc's colour, from its raw .bin, its .iso and its .cue, in a
+# window of its OpenGL plugin's configured size, and leaves its own settings as they were.
+# mednafen takes the disc (and sizes its window from the game's override file) and shows
+# the bare program's colour with a zero-filled BIOS; without a BIOS it stops at once and
+# says which file it lacks. The times each emulator takes are printed, not asserted.
 # Usage: real_emulators_test.sh MAKE_PS1_DISC
 set -euo pipefail
 make_disc=$1
@@ -42,7 +43,7 @@ while read -r image colour; do
     "$pcsxr_bin" -nogui -cdfile "$discs/$image" > "$log" 2>&1 &
     pid=$!
     emulators+=("$pid")
-    wait_emulator_window "$pid" PCSXR "$log" || exit 1
+    wait_emulator_window PCSXR "$pid" "$log" || exit 1
     shown=$(elapsed "$t0")
     wait_window_colour "$window" "$colour" || { echo "pcsxr on $image"; exit 1; }
     echo "pcsxr $image: window after $shown, $colour after $(elapsed "$t0")"
@@ -51,6 +52,21 @@ done <<'EOF'
 red.bin ff0000
 green.iso 00ff00
 EOF
+
+# The OpenGL plugin's window follows its own settings file, in the folder pcsxr links the
+# plugins into. Its reader misses a key on the file's very first byte: the plugin's own
+# dialog starts the file with an empty line, and so does this one.
+printf '\n%s\n' "ResX             = 320" "ResY             = 240" > "$HOME/.pcsxr/plugins/gpuPeopsMesaGL.cfg"
+log="$work/pcsxr.red.cue.log"
+"$pcsxr_bin" -nogui -cdfile "$discs/red.cue" > "$log" 2>&1 &
+pid=$!
+emulators+=("$pid")
+wait_emulator_window PCSXR "$pid" "$log" || exit 1
+eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+[ "${WIDTH}x${HEIGHT}" = 320x240 ] || { echo "FAILED: pcsxr's window is ${WIDTH}x${HEIGHT}, not its plugin's 320x240"; exit 1; }
+wait_window_colour "$window" ff0000 || { echo "pcsxr on red.cue"; exit 1; }
+end_emulator "$pid" INT pcsxr || exit 1
+
 cmp -s "$HOME/.pcsxr/pcsxr.cfg" "$work/pcsxr.cfg.before" || {
     echo "FAILED: running pcsxr changed its pcsxr.cfg:"; diff "$work/pcsxr.cfg.before" "$HOME/.pcsxr/pcsxr.cfg"
     exit 1
@@ -80,7 +96,7 @@ t0=$(date +%s%N)
 "$mednafen_bin" -force_module psx "$discs/red.cue" > "$log" 2>&1 &
 pid=$!
 emulators+=("$pid")
-wait_emulator_window "$pid" mednafen "$log" || exit 1
+wait_emulator_window mednafen "$pid" "$log" || exit 1
 echo "mednafen red.cue: window after $(elapsed "$t0")"
 eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
 [ "${WIDTH}x${HEIGHT}" = 320x240 ] || { echo "FAILED: mednafen's window is ${WIDTH}x${HEIGHT}, not 320x240"; exit 1; }
@@ -96,7 +112,7 @@ for name in green blue; do
     "$mednafen_bin" -force_module psx "$discs/$name.exe" > "$log" 2>&1 &
     pid=$!
     emulators+=("$pid")
-    wait_emulator_window "$pid" mednafen "$log" || exit 1
+    wait_emulator_window mednafen "$pid" "$log" || exit 1
     shown=$(elapsed "$t0")
     wait_window_colour "$window" "$colour" || { echo "mednafen on $name.exe"; exit 1; }
     echo "mednafen $name.exe: window after $shown, $colour after $(elapsed "$t0")"
