@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -71,6 +73,46 @@ TEST(Ps1Disc, RawSectorCarriesSyncAddressModeAndCheck) {
             for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ ((crc & 1) ? 0xD8018001u : 0);
         }
         EXPECT_EQ(crc, 0u) << c.lba;
+    }
+}
+
+// Checked the other way round from how it is made: every P and Q codeword of the sector
+// (ECMA-130 annex A) must have both syndromes zero in GF(2^8) of x^8+x^4+x^3+x^2+1.
+TEST(Ps1Disc, ParityMakesEveryCodewordValid) {
+    std::array<std::uint8_t, 512> exp{};
+    std::array<int, 256> log{};
+    for (int i = 0, x = 1; i < 255; ++i, x = (x << 1) ^ ((x & 0x80) ? 0x11D : 0)) {
+        exp[i] = exp[i + 255] = static_cast<std::uint8_t>(x);
+        log[x] = i;
+    }
+    auto valid = [&](const std::vector<std::uint8_t>& word) {
+        std::uint8_t s0 = 0, s1 = 0;
+        const std::size_t n = word.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            s0 ^= word[k];
+            if (word[k]) s1 ^= exp[log[word[k]] + (n - 1 - k)];
+        }
+        return s0 == 0 && s1 == 0;
+    };
+    std::vector<std::uint8_t> data(2048);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 31 + 5);
+    for (const std::uint32_t lba : {0u, 22u, 9999u}) {
+        auto s = mode2Form1Sector(data.data(), lba);
+        std::fill(s.begin() + 12, s.begin() + 16, 0);  // parity is over a zero header
+        const std::uint8_t* src = &s[12];
+        for (std::size_t major = 0; major < 86; ++major) {
+            std::vector<std::uint8_t> word;
+            for (std::size_t k = 0; k < 26; ++k) word.push_back(src[major + 86 * k]);
+            EXPECT_TRUE(valid(word)) << "P " << major << " at " << lba;
+        }
+        for (std::size_t major = 0; major < 52; ++major) {
+            std::vector<std::uint8_t> word;
+            for (std::size_t k = 0, at = (major >> 1) * 86 + (major & 1); k < 43; ++k, at = (at + 88) % 2236)
+                word.push_back(src[at]);
+            word.push_back(s[0x8C8 + major]);
+            word.push_back(s[0x8C8 + major + 52]);
+            EXPECT_TRUE(valid(word)) << "Q " << major << " at " << lba;
+        }
     }
 }
 
