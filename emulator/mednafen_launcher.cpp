@@ -245,6 +245,18 @@ ProfileResult Profiles::save(const GpuPlugin& plugin, const std::string& profile
 
 namespace {
 
+// mednafen writes its numbers with decimals ("3.000000"); a whole one reads as the
+// window offers it.
+std::string wholeNumber(std::string text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos ||
+        text.find_first_not_of("0123456789-") < point ||
+        text.find_first_not_of('0', point + 1) != std::string::npos)
+        return text;
+    text.erase(point);
+    return text;
+}
+
 // The usual video settings of one driver, as the player's mednafen.cfg or the last
 // "Configurer" left them.
 class VideoSheet final : public SettingsSheet {
@@ -259,7 +271,7 @@ public:
         const auto value = [&](const char* key, const char* byDefault) {
             if (saved)
                 if (auto v = settingValue(*saved, key)) return *v;
-            return places_.setting(key).value_or(byDefault);
+            return wholeNumber(places_.setting(key).value_or(byDefault));
         };
         using Kind = SheetField::Kind;
         std::vector<SheetField> sheet{

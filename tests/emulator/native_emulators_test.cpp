@@ -307,7 +307,7 @@ TEST_F(MednafenTest, CueSheetModeFollowsTheImage) {
 // file of ours, which a plain launch takes away again.
 TEST_F(MednafenTest, OwnSettingsGoIntoAnOverrideFileOfOurs) {
     installBios();
-    put(home + "/.mednafen/mednafen.cfg", "psx.xscale 4\nvideo.fs 0\n");
+    put(home + "/.mednafen/mednafen.cfg", "psx.xscale 4.000000\npsx.stretch 0\nvideo.fs 0\n");
     const std::string before = test::readFile(home + "/.mednafen/mednafen.cfg");
     writeCatalogue(exe);
     auto made = launcher();
@@ -325,6 +325,7 @@ TEST_F(MednafenTest, OwnSettingsGoIntoAnOverrideFileOfOurs) {
     ASSERT_EQ(fields.size(), 6u);
     EXPECT_EQ(fields[0].value, "softfb");
     EXPECT_EQ(fields[2].value, "4");  // as the player's mednafen.cfg has it
+    EXPECT_EQ(fields[3].value, "0");
     EXPECT_EQ(sheet->store({"softfb", "1", "1", "full", "50", "none"}), std::nullopt);
     EXPECT_EQ(made->saveProfile(drivers[1].view(), 1), std::nullopt);
     EXPECT_EQ(ini("config_jeux", "configjeux1"), "jeux1.mednafen.cfg");
