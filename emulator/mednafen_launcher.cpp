@@ -10,6 +10,7 @@
 #include "emulator/settings_sheet.h"
 #include "platform/files/file_io.h"
 #include "platform/files/utf8_path.h"
+#include "platform/processes/process_starter.h"
 
 namespace fs = std::filesystem;
 
@@ -171,6 +172,34 @@ std::optional<std::string> missingBios(const Places& places) {
            "selon la région du jeu, l'un de ces fichiers :" +
            wanted + "\ndans le dossier « " + firmware +
            " ».\n\nCopiez-y le BIOS de votre console, sous ce nom, puis relancez le jeu.";
+}
+
+std::string refusal(const std::string& output, int exitCode) {
+    constexpr std::string_view kOpening = "Error opening file \"";
+    const std::size_t at = output.rfind(kOpening);
+    if (at != std::string::npos) {
+        const std::size_t start = at + kOpening.size();
+        const std::size_t end = output.find('"', start);
+        const fs::path file = pathFromUtf8(output.substr(start, end - start));
+        const std::string name = utf8Of(file.filename());
+        if (name.starts_with("scph") || file.parent_path().filename() == "firmware")
+            return std::string(texts::kNotStarted) +
+                   "mednafen s'est arrêté aussitôt : il lui faut, pour ce jeu, le BIOS de la "
+                   "PlayStation « " +
+                   name + " », dans le dossier « " + utf8Of(file.parent_path()) +
+                   " ».\n\nCopiez-y le BIOS de votre console, sous ce nom, puis relancez le jeu.";
+    }
+    // Its last words say why.
+    std::string last;
+    std::size_t end = output.size();
+    while (last.empty() && end > 0) {
+        const std::size_t start = output.rfind('\n', end - 1);
+        const std::size_t from = start == std::string::npos ? 0 : start + 1;
+        last = texts::trimmed(output.substr(from, end - from));
+        end = start == std::string::npos ? 0 : start;
+    }
+    return std::string(texts::kNotStarted) + "mednafen s'est arrêté aussitôt (code " +
+           std::to_string(exitCode) + ")" + (last.empty() ? "." : ", en disant :\n" + last);
 }
 
 std::string overrideFile(const Places& places, const std::string& disc) {
@@ -374,11 +403,21 @@ std::optional<std::string> MednafenLauncher::disc(int game, std::string* problem
 }
 
 LaunchResult MednafenLauncher::startOn(const std::string& disc) {
+    constexpr const char* kBusyStarting = "Démarrage de mednafen…";
     const Command command = mednafen::launchCommand(emulator_, disc);
-    std::string error;
-    if (start(command, &error)) return {};
-    return {LaunchResult::Outcome::EmulatorNotStarted,
-            "Impossible de lancer l'émulateur « " + command.program + " » :\n" + error};
+    platform::StartResult started;
+    whileBusy(kBusyStarting, [&] {
+        started = context_.starter.startWatched(command.program, command.args,
+                                                platform::WindowStyle::Minimized,
+                                                mednafen::kRefusalWatch);
+    });
+    if (!started.started)
+        return {LaunchResult::Outcome::EmulatorNotStarted,
+                "Impossible de lancer l'émulateur « " + command.program + " » :\n" + started.error};
+    if (started.endedAtOnce && started.exitCode != 0)
+        return {LaunchResult::Outcome::EmulatorNotStarted,
+                mednafen::refusal(started.output, started.exitCode)};
+    return {};
 }
 
 LaunchResult MednafenLauncher::launch(int game) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ inline constexpr const char* kCurrentPrefix = "mednafen-";
 inline constexpr const char* kOwnMark =
     "; Tovrin : réglages vidéo de ce jeu, remplacés à chaque lancement avec « Utiliser mes "
     "reglages »";
+// mednafen refuses a game in well under a second (a BIOS it lacks, a disc it cannot read)
+// and says why only on its output: it is watched that long after it starts.
+inline constexpr std::chrono::milliseconds kRefusalWatch{2000};
 // The folder beside the program where a disc without a cue sheet gets one.
 inline constexpr const char* kDiscFolder = "mednafen-cd";
 
@@ -61,6 +65,10 @@ std::optional<std::string> discFor(const std::string& image, int game, const std
 
 // What to tell the user when no BIOS that mednafen looks for is there; nothing when one is.
 std::optional<std::string> missingBios(const Places& places);
+
+// What to tell the user when mednafen stopped at once with `exitCode`, having written
+// `output`: for a file it could not open in its firmware, which BIOS in which folder.
+std::string refusal(const std::string& output, int exitCode);
 
 // The override file for a disc: pgconfig/<the disc's base name>.psx.cfg.
 std::string overrideFile(const Places& places, const std::string& disc);

@@ -13,6 +13,7 @@
 #include "emulator/pcsxr_launcher.h"
 #include "emulator/plugin_table.h"
 #include "emulator/settings_sheet.h"
+#include "platform/processes/process_starter.h"
 #include "tests/support/launcher_fixture.h"
 #include "tests/support/temp_files.h"
 
@@ -254,8 +255,10 @@ protected:
     }
     void installBios() { put(home + "/.mednafen/firmware/scph5501.bin", ""); }
     std::string ownCue() const { return app + "/mednafen-cd/jeux1/ape escape.cue"; }
-    std::string started(const std::string& disc) const {
-        return "start " + exe + " [-force_module] [psx] [" + disc + "]";
+    // mednafen is watched for a moment after it starts, under the busy note.
+    Log started(const std::string& disc) const {
+        return {"busy Démarrage de mednafen…",
+                "start " + exe + " [-force_module] [psx] [" + disc + "]", "idle"};
     }
     std::string overrideFile() const { return home + "/.mednafen/pgconfig/ape escape.psx.cfg"; }
 
@@ -277,7 +280,7 @@ TEST_F(MednafenTest, ABareImageIsHandedOverByACueSheetOfOurOwn) {
     installBios();
     writeCatalogue(exe);
     EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);
-    EXPECT_EQ(log, Log{started(ownCue())});
+    EXPECT_EQ(log, started(ownCue()));
     EXPECT_EQ(test::readFile(ownCue()),
               "FILE \"disque.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
     EXPECT_EQ(fs::read_symlink(app + "/mednafen-cd/jeux1/disque.bin"), imagePath);
@@ -290,7 +293,34 @@ TEST_F(MednafenTest, ABareImageIsHandedOverByACueSheetOfOurOwn) {
     test::writeFile(app + "/CD/ape escape.cue", "FILE \"ape escape.bin\" BINARY\n");
     log.clear();
     EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);
-    EXPECT_EQ(log, Log{started(app + "/CD/ape escape.cue")});
+    EXPECT_EQ(log, started(app + "/CD/ape escape.cue"));
+}
+
+// mednafen stopping at once says why only on its output: the player reads it in French,
+// for a BIOS which file in which folder.
+TEST_F(MednafenTest, ARefusalAtOnceIsToldWithItsReason) {
+    installBios();
+    writeCatalogue(exe);
+    platform::PosixProcessStarter real(app);
+    starter.real = &real;
+    const struct {
+        std::string says;
+        std::string expected;
+    } cases[] = {
+        {"echo \"Error opening file \\\"" + home +
+             "/.mednafen/firmware/scph5502.bin\\\": No such file or directory\"",
+         "il lui faut, pour ce jeu, le BIOS de la PlayStation « scph5502.bin », dans le dossier "
+         "« " + home + "/.mednafen/firmware »"},
+        {"echo 'Loading...'; echo 'File format is unknown to module \"psx\".'; echo",
+         "mednafen s'est arrêté aussitôt (code 255), en disant :\nFile format is unknown to "
+         "module \"psx\"."},
+    };
+    for (const auto& c : cases) {
+        test::writeFile(exe, "#!/bin/sh\n" + c.says + "\nexit 255\n");
+        const LaunchResult result = launcher()->launch(1);
+        EXPECT_EQ(result.outcome, Outcome::EmulatorNotStarted);
+        EXPECT_TRUE(contains(result.message, c.expected)) << result.message;
+    }
 }
 
 TEST_F(MednafenTest, CueSheetModeFollowsTheImage) {
@@ -356,7 +386,7 @@ TEST_F(MednafenTest, ThePlayersOwnOverrideFileStays) {
     EXPECT_TRUE(contains(result.message, "qui ne viennent pas de Tovrin")) << result.message;
     EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);
     EXPECT_EQ(test::readFile(overrideFile()), "psx.xscale 1\n");
-    EXPECT_EQ(log, Log{started(ownCue())});
+    EXPECT_EQ(log, started(ownCue()));
 }
 
 // ---- Both ----

@@ -68,6 +68,14 @@ public:
         result.pid = 1;
         return result;
     }
+    platform::StartResult startWatched(const std::string& program,
+                                       const std::vector<std::string>& args,
+                                       platform::WindowStyle style,
+                                       std::chrono::milliseconds watch) override {
+        if (!real) return start(program, args, style);
+        log_.push_back("start " + joined(program, args));
+        return real->startWatched(program, args, style, watch);
+    }
     platform::ProcessStarter* real = nullptr;
 
 private:
