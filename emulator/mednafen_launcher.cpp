@@ -102,9 +102,8 @@ std::optional<std::string> settingValue(std::string_view text, std::string_view 
 }
 
 Command launchCommand(const std::string& emulator, const std::string& disc) {
-    return {emulator,
-            {"-force_module", "psx", disc},
-            emulator + " -force_module psx \"" + disc + "\""};
+    return {
+        emulator, {"-force_module", "psx", disc}, emulator + " -force_module psx \"" + disc + "\""};
 }
 
 std::string cueSheetFor(const std::string& image, const std::string& fileName) {
@@ -144,14 +143,14 @@ std::optional<std::string> discFor(const std::string& image, int game, const std
     if (!failure) fs::create_symlink(fs::absolute(path, failure), folder / link, failure);
     std::string error;
     if (failure) error = failure.message();
-    if (!failure &&
-        platform::fileio::writeFileAtomically(cue, cueSheetFor(image, link), &error))
+    if (!failure && platform::fileio::writeFileAtomically(cue, cueSheetFor(image, link), &error))
         return utf8Of(cue);
     *problem = std::string(texts::kNotStarted) +
-               texts::withReason("mednafen ne lit une image CD que par une feuille « .cue », et "
-                                 "celle de ce jeu n'a pas pu être préparée dans « " +
-                                     utf8Of(folder) + " »",
-                                 error) +
+               texts::withReason(
+                   "mednafen ne lit une image CD que par une feuille « .cue », et "
+                   "celle de ce jeu n'a pas pu être préparée dans « " +
+                       utf8Of(folder) + " »",
+                   error) +
                "\n\nVérifiez que le dossier du programme est accessible en écriture, ou mettez "
                "une feuille « .cue » de même nom à côté de l'image.";
     return std::nullopt;
@@ -162,8 +161,9 @@ std::optional<std::string> missingBios(const Places& places) {
     std::string wanted;
     for (const Bios& bios : kBioses) {
         const std::string file = places.setting(bios.setting).value_or(bios.file);
-        if (file.starts_with('/') ? exists(file)
-                                  : exists(firmware + "/" + file) || exists(places.base + "/" + file))
+        if (file.starts_with('/')
+                ? exists(file)
+                : exists(firmware + "/" + file) || exists(places.base + "/" + file))
             return std::nullopt;
         wanted += "\n  « " + file + " » (" + bios.region + ")";
     }
@@ -253,7 +253,8 @@ ProfileResult Profiles::apply(const std::string& libraryName, const std::string&
 ProfileResult Profiles::save(const GpuPlugin& plugin, const std::string& profileFileName) {
     const std::string current = currentSettingsFile(context_.appFolder, plugin.libraryName);
     const auto settings = readText(current);
-    if (!settings) return {ProfileResult::Outcome::NoSettings, texts::noSettings(plugin.displayName)};
+    if (!settings)
+        return {ProfileResult::Outcome::NoSettings, texts::noSettings(plugin.displayName)};
     // The driver chosen in the list is the profile's, whatever the file said.
     std::string text;
     text += std::string(kDriver) + " " + std::string(plugin.libraryName) + "\n";
@@ -278,8 +279,7 @@ namespace {
 // window offers it.
 std::string wholeNumber(std::string text) {
     const std::size_t point = text.find('.');
-    if (point == std::string::npos ||
-        text.find_first_not_of("0123456789-") < point ||
+    if (point == std::string::npos || text.find_first_not_of("0123456789-") < point ||
         text.find_first_not_of('0', point + 1) != std::string::npos)
         return text;
     text.erase(point);
@@ -291,7 +291,9 @@ std::string wholeNumber(std::string text) {
 class VideoSheet final : public SettingsSheet {
 public:
     VideoSheet(std::string appFolder, Places places, std::string driver)
-        : appFolder_(std::move(appFolder)), places_(std::move(places)), driver_(std::move(driver)) {}
+        : appFolder_(std::move(appFolder)),
+          places_(std::move(places)),
+          driver_(std::move(driver)) {}
 
     std::string title() const override { return "Réglages vidéo de mednafen"; }
 
@@ -304,7 +306,9 @@ public:
         };
         using Kind = SheetField::Kind;
         std::vector<SheetField> sheet{
-            {Kind::Choice, "Pilote vidéo", {{"opengl", "OpenGL"}, {"softfb", "Logiciel (softfb)"}},
+            {Kind::Choice,
+             "Pilote vidéo",
+             {{"opengl", "OpenGL"}, {"softfb", "Logiciel (softfb)"}},
              driver_},
             {Kind::Check, "Plein écran", {}, value(kFullScreen, "0")},
             {Kind::Choice,

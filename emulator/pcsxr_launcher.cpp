@@ -1,11 +1,12 @@
 #include "emulator/pcsxr_launcher.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <system_error>
-#include <unistd.h>
 
 #include "emulator/launch_texts.h"
 #include "emulator/plugin_table.h"
@@ -91,8 +92,8 @@ Places Places::ofUser() {
 
 std::string Places::pluginFolder() const {
     std::string error;
-    if (const auto config = platform::fileio::readWholeFile(platform::pathFromUtf8(configFile()),
-                                                            &error)) {
+    if (const auto config =
+            platform::fileio::readWholeFile(platform::pathFromUtf8(configFile()), &error)) {
         if (auto folder = configValue(*config, kPluginFolderKey); folder && !folder->empty()) {
             while (folder->size() > 1 && folder->back() == '/') folder->pop_back();
             return *folder;
@@ -112,8 +113,7 @@ std::optional<std::string> configValue(std::string_view config, std::string_view
     return value;
 }
 
-std::string withConfigValue(std::string_view config, std::string_view key,
-                            std::string_view value) {
+std::string withConfigValue(std::string_view config, std::string_view key, std::string_view value) {
     const std::string line = std::string(key) + " = " + std::string(value);
     std::string result;
     bool replaced = false;
@@ -133,16 +133,14 @@ std::string withConfigValue(std::string_view config, std::string_view key,
 }
 
 Command launchCommand(const std::string& emulator, const std::string& image, bool configured) {
-    if (!configured)
-        return {emulator, {"-cdfile", image}, emulator + " -cdfile \"" + image + "\""};
+    if (!configured) return {emulator, {"-cdfile", image}, emulator + " -cdfile \"" + image + "\""};
     return {emulator, {"-nogui", "-cdfile", image}, emulator + " -nogui -cdfile \"" + image + "\""};
 }
 
 Command dialogCommand(const std::string& pluginFolder, const std::string& dialogProgram) {
     return {kEnv,
             {"-C", pluginFolder, dialogProgram, "configure"},
-            std::string(kEnv) + " -C \"" + pluginFolder + "\" \"" + dialogProgram +
-                "\" configure"};
+            std::string(kEnv) + " -C \"" + pluginFolder + "\" \"" + dialogProgram + "\" configure"};
 }
 
 Profiles::Profiles(LaunchContext context, Places places)
@@ -153,8 +151,8 @@ std::string Profiles::profileFileName(int game) const {
 }
 
 ProfileResult Profiles::apply(const std::string& libraryName, const std::string& profileFileName) {
-    using platform::fileio::readWholeFile;
     using platform::pathFromUtf8;
+    using platform::fileio::readWholeFile;
     std::string error;
     const auto config = readWholeFile(pathFromUtf8(places_.configFile()), &error);
     if (!config) return ProfileResult::failed(notConfigured(places_));
@@ -194,18 +192,18 @@ ProfileResult Profiles::save(const GpuPlugin& plugin, const std::string& profile
     using platform::pathFromUtf8;
     const KnownPlugin* known = knownPlugin(plugin.libraryName);
     if (!known)
-        return ProfileResult::failed(unknownPlugin(std::string(plugin.libraryName), texts::kNotSaved));
-    const std::string settings =
-        places_.pluginFolder() + "/" + std::string(known->settingsFile);
+        return ProfileResult::failed(
+            unknownPlugin(std::string(plugin.libraryName), texts::kNotSaved));
+    const std::string settings = places_.pluginFolder() + "/" + std::string(known->settingsFile);
     if (!isFile(settings))
         return {ProfileResult::Outcome::NoSettings, texts::noSettings(plugin.displayName)};
     std::string error;
     const auto bytes = platform::fileio::readWholeFile(pathFromUtf8(settings), &error);
     if (!bytes)
-        return ProfileResult::failed(texts::kNotSaved +
-                                     texts::withReason("Les réglages du plugin, « " + settings +
-                                                           " », n'ont pas pu être lus",
-                                                       error));
+        return ProfileResult::failed(
+            texts::kNotSaved +
+            texts::withReason("Les réglages du plugin, « " + settings + " », n'ont pas pu être lus",
+                              error));
     const std::string profile = profilePath(context_.appFolder, profileFileName);
     if (!platform::fileio::writeFileAtomically(pathFromUtf8(profile), *bytes, &error))
         return ProfileResult::failed(texts::notWritten(profile, error));
@@ -231,7 +229,8 @@ LaunchResult PcsxrLauncher::startOn(int game, bool configured) {
 
 LaunchResult PcsxrLauncher::launch(int game) {
     std::error_code failure;
-    return startOn(game, fs::is_regular_file(platform::pathFromUtf8(places_.configFile()), failure));
+    return startOn(game,
+                   fs::is_regular_file(platform::pathFromUtf8(places_.configFile()), failure));
 }
 
 LaunchResult PcsxrLauncher::launchWithOwnSettings(int game) {
@@ -260,7 +259,8 @@ std::vector<ListedPlugin> PcsxrLauncher::videoPlugins() {
     }
     std::vector<ListedPlugin> listed;
     for (const auto& [name, path] : found) {
-        const platform::PluginCall call = context_.plugins.call(path, pcsxr::kLibraryTypeEntryPoint);
+        const platform::PluginCall call =
+            context_.plugins.call(path, pcsxr::kLibraryTypeEntryPoint);
         if (call.outcome != platform::PluginCall::Outcome::Called ||
             call.value != pcsxr::kGpuLibraryType)
             continue;

@@ -49,7 +49,7 @@ bool isFile(const std::string& path);
 
 // Where pcsxr keeps its things for this user.
 struct Places {
-    std::string home;                                // the user's home folder
+    std::string home;                                 // the user's home folder
     std::string systemPlugins = kSystemPluginFolder;  // Debian's plugins
 
     // From $HOME.
@@ -66,8 +66,7 @@ struct Places {
 std::optional<std::string> configValue(std::string_view config, std::string_view key);
 // The configuration with `key` set to `value`: its line replaced, or one added at the end;
 // every other line kept byte for byte.
-std::string withConfigValue(std::string_view config, std::string_view key,
-                            std::string_view value);
+std::string withConfigValue(std::string_view config, std::string_view key, std::string_view value);
 
 // pcsxr -nogui -cdfile IMAGE. A pcsxr that was never configured refuses -nogui: without its
 // configuration it is started with its window, and makes its configuration itself before

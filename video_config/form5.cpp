@@ -171,7 +171,7 @@ void Form5::Command3_Click() {
     const int row = List1.ListIndex();
     if (row < 0) return;
     if (const auto problem = emulator::launcherFor(services_, ui::runWhileBusy)
-                                  ->saveProfile(chosen->view(), row + 1)) {
+                                 ->saveProfile(chosen->view(), row + 1)) {
         services_.dialogs.MsgBox(*problem, ui::MsgIcon::Critical, ui::kApplicationTitle);
         return;
     }

@@ -27,7 +27,8 @@ template <class T, std::size_t N, class... Args>
 std::array<T, N> controls(ui::Form& owner, Args&&... args) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
         return std::array<T, N>{((void)I, T(owner, args...))...};
-    }(std::make_index_sequence<N>());
+    }
+    (std::make_index_sequence<N>());
 }
 
 }  // namespace
@@ -78,7 +79,8 @@ void SettingsWindow::edit(std::unique_ptr<emulator::SettingsSheet> sheet) {
         Choices[row].Clear();
         for (std::size_t i = 0; i < field.options.size(); ++i) {
             Choices[row].AddItem(field.options[i].label);
-            if (field.options[i].value == field.value) Choices[row].setListIndex(static_cast<int>(i));
+            if (field.options[i].value == field.value)
+                Choices[row].setListIndex(static_cast<int>(i));
         }
         order.push_back(&Choices[row]);
     }

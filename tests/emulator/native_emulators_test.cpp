@@ -105,9 +105,7 @@ protected:
         fs::create_directories(pluginFolder);
         fs::create_directories(systemFolder);
     }
-    void configure(const std::string& text = kConfig) {
-        put(home + "/.pcsxr/pcsxr.cfg", text);
-    }
+    void configure(const std::string& text = kConfig) { put(home + "/.pcsxr/pcsxr.cfg", text); }
     PcsxrLauncher direct() { return PcsxrLauncher(context(), exe, {home, systemFolder}); }
 
     static constexpr const char* kConfig =
@@ -269,8 +267,9 @@ TEST_F(MednafenTest, WithoutABiosItSaysWhichFileInWhichFolder) {
     writeCatalogue(exe);
     const LaunchResult result = launcher()->launch(1);
     EXPECT_EQ(result.outcome, Outcome::NotApplied);
-    for (const std::string& part : std::vector<std::string>{"« scph5500.bin » (Japon)", "« scph5501.bin » (Amérique du Nord)",
-          "« scph5502.bin » (Europe)", "« " + home + "/.mednafen/firmware »"})
+    for (const std::string& part : std::vector<std::string>{
+             "« scph5500.bin » (Japon)", "« scph5501.bin » (Amérique du Nord)",
+             "« scph5502.bin » (Europe)", "« " + home + "/.mednafen/firmware »"})
         EXPECT_TRUE(contains(result.message, part)) << result.message;
     EXPECT_EQ(log, Log{});
 }
@@ -310,7 +309,8 @@ TEST_F(MednafenTest, ARefusalAtOnceIsToldWithItsReason) {
         {"echo \"Error opening file \\\"" + home +
              "/.mednafen/firmware/scph5502.bin\\\": No such file or directory\"",
          "il lui faut, pour ce jeu, le BIOS de la PlayStation « scph5502.bin », dans le dossier "
-         "« " + home + "/.mednafen/firmware »"},
+         "« " +
+             home + "/.mednafen/firmware »"},
         {"echo 'Loading...'; echo 'File format is unknown to module \"psx\".'; echo",
          "mednafen s'est arrêté aussitôt (code 255), en disant :\nFile format is unknown to "
          "module \"psx\"."},
