@@ -13,6 +13,9 @@ namespace {
 using ui::Color;
 using ui::SystemColor;
 
+// The design's own texts, letter for letter, faults included (spelling, missing accents,
+// doubled and trailing blanks): users and their screen readers know the program by them,
+// and the tests hold them. Those marked "as designed" look like typos; do not correct them.
 constexpr const char* kCaption = "Ajouter un jeu PSx";
 constexpr const char* kLabel1 = "Selectionner l'image CD (img,bin,iso)";
 constexpr const char* kLabel2 = "Selectionner une image pour ce jeu";
@@ -22,10 +25,10 @@ constexpr const char* kAdd = "Ajouter";
 constexpr const char* kFilterImagesCd = "images CD(*.iso,*.bin,*.img)|*.iso;*.bin;*.img";
 constexpr const char* kFilterPictures = "images(*.jpg,*.bmp)|*.jpg;*.bmp";
 
-constexpr const char* kMsgEmptyField = "tout les champs doivent être remplis";
+constexpr const char* kMsgEmptyField = "tout les champs doivent être remplis";  // as designed
 constexpr const char* kMsgNotConfigured = "vous devez d'abord configurer le launcher!";
 constexpr const char* kMsgAdded =
-    "Le jeu à été rajouté,Relancer l'application une fois tout les jeux rajoutés";
+    "Le jeu à été rajouté,Relancer l'application une fois tout les jeux rajoutés";  // as designed
 constexpr const char* kMsgTitle = "Tovrin.exe";
 
 constexpr const char* kArtBackground = ":/art/add_background.png";

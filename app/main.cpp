@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "app/windows.h"
+#include "app/forms.h"
 #include "platform/files/app_location.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/processes/process_killer.h"
@@ -12,7 +12,7 @@
 #include "platform/registry/registry_store.h"
 #include "ui/form_manager.h"
 #include "ui/qt/art.h"
-#include "ui/qt/dialogs.h"
+#include "ui/qt/standard_dialogs.h"
 #include "ui/qt/translations.h"
 #include "ui/services.h"
 
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     using namespace tovrin;
     const platform::AppLocation location = platform::currentApplication();
     ui::installFrenchQtTranslations(location.folder);
-    ui::QtDialogs dialogs;
+    ui::QtStandardDialogs dialogs;
     ui::FormManager forms;
     platform::PosixProcessStarter starter(location.folder);
     platform::PosixProcessKiller killer;
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
                           location.baseName, plugins, runner};
 
     forms.onEnd = [] { QApplication::quit(); };
-    registerWindows(forms, services);
+    registerForms(forms, services);
 
     forms.Show(ui::FormId::Form1);
     return QApplication::exec();

@@ -1,7 +1,7 @@
 // The one place of the Windows program that builds the real services and starts the main
 // window: the system's registry, processes, plugins and dialogs.
 
-#include "app/windows.h"
+#include "app/forms.h"
 #include "platform/files/app_location.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/processes/process_killer.h"
@@ -10,8 +10,8 @@
 #include "platform/registry/registry_win32.h"
 #include "ui/form_manager.h"
 #include "ui/services.h"
-#include "ui/win32/dialogs.h"
 #include "ui/win32/native.h"
+#include "ui/win32/standard_dialogs.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // COM (the folder picker, the picture codecs, the accessibility layer) starts on this
@@ -23,7 +23,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     using namespace tovrin;
     const platform::AppLocation location = platform::currentApplication();
-    ui::Win32Dialogs dialogs;
+    ui::Win32StandardDialogs dialogs;
     ui::FormManager forms;
     platform::WindowsProcessStarter starter(location.folder);
     platform::WindowsProcessKiller killer;
@@ -36,7 +36,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Windows are hidden and shown again as the user moves between them; only "Quitter"
     // and the main window's close box end the program.
     forms.onEnd = [] { PostQuitMessage(0); };
-    registerWindows(forms, services);
+    registerForms(forms, services);
 
     forms.Show(ui::FormId::Form1);
     return ui::win32::runMessageLoop();

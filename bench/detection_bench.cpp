@@ -16,9 +16,9 @@
 #include "bench/collector_tree.h"
 #include "catalogue/catalogue_layout.h"
 #include "platform/files/folder_walk.h"
-#include "setup_wizard/file_search.h"
 #include "tests/support/form1_harness.h"
 #include "tests/support/scripted_search.h"
+#include "ui/file_search.h"
 
 namespace {
 
@@ -79,8 +79,7 @@ void BM_PlainWalkThenOneWrite(benchmark::State& state) {
 // The search's own walk, without the window or the catalogue.
 void BM_SearchWalkOnly(benchmark::State& state) {
     const std::string root = tree().root.string();
-    const auto patterns =
-        tovrin::platform::splitPatterns(tovrin::FileSearch::kImagePatterns);
+    const auto patterns = tovrin::platform::splitPatterns(tovrin::ui::FileSearch::kImagePatterns);
     for (auto _ : state) {
         std::vector<std::string> paths;
         tovrin::platform::walkMatches(root, patterns,

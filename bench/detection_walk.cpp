@@ -1,5 +1,5 @@
 // The detection's own work, without a window, for comparing one platform with another
-// (bench/windows.sh runs the Linux and the Windows program on the same tree): the walk
+// (bench/win32.sh runs the Linux and the Windows program on the same tree): the walk
 // that finds a collector's 30,000 CD images among 100,000 files in 3,000 folders, then
 // the catalogue of 30,000 games written in one go, as the wizard stores it.
 //

@@ -16,20 +16,25 @@ namespace {
 using ui::Color;
 using ui::SystemColor;
 
+// The design's own texts, letter for letter, faults included (spelling, missing accents,
+// doubled and trailing blanks): users and their screen readers know the program by them,
+// and the tests hold them. Those marked "as designed" look like typos; do not correct them.
 constexpr const char* kCaption = "Tovrin";
 constexpr const char* kCheck1 = "Utiliser mes reglages";
 constexpr const char* kCommand2 = "Jouer";
 constexpr const char* kCommand3 = "Menu";
 constexpr const char* kCommand1 = "Config";
 constexpr const char* kLabel1 = "Changer l'emplacement de l'image CD";
-constexpr const char* kLabel3 = "Changer le screenshoot";
+constexpr const char* kLabel3 = "Changer le screenshoot";  // as designed
 constexpr const char* kLabel2 = "Changer le nom";
 constexpr const char* kBrowse = "...";
 constexpr const char* kOk = "OK";
+// as designed:
 constexpr const char* kFilterImagesCd = "Imagdges CD(*.bin,*.iso,*.img)|*.bin;*.iso;*.img";
 constexpr const char* kFilterPictures = "Images (*.jpg,*.bmp)|*.jpg;*.bmp";
 
 constexpr const char* kMsgTitle = "Tovrin";
+// as designed:
 constexpr const char* kMsgNoOwnSettings = "Il ni pas de réglages personnalisés pour ce jeu ";
 constexpr const char* kMsgNotConfigured = "Veuillez configurer le launcher!";
 constexpr const char* kMsgDamaged = "Le fichier ini est endommagé!";

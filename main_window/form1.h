@@ -29,6 +29,7 @@ public:
     // Ends every running process of that executable name.
     void KillProcess(const std::string& name);
 
+    // The controls, named by kind and number as the design names them (ui/form.h says why).
     // Declared first: a picture lies under the controls created after it.
     ui::Picture Image3;              // background beside the list
     ui::Picture Image4;              // background of the edit panel
@@ -51,6 +52,7 @@ public:
     ui::CommonDialog CommonDialog1;  // file-open dialog of the CD image
     ui::CommonDialog CommonDialog2;  // file-open dialog of the screenshot
 
+    // The menus, "m_" and a French word, as the design names them (ui/form.h).
     ui::Menu m_menu;           // "&Menu", shown by the "Menu" button
     ui::Menu m_config;         // its "Configuration" submenu
     ui::Menu m_configuration;  // the setup wizard

@@ -7,10 +7,13 @@ namespace {
 using ui::Color;
 using ui::SystemColor;
 
+// The design's own texts, letter for letter, faults included (spelling, missing accents,
+// doubled and trailing blanks): users and their screen readers know the program by them,
+// and the tests hold them. Those marked "as designed" look like typos; do not correct them.
 constexpr const char* kCaption = "A Propos";
 constexpr const char* kTitle = "Orvalis ";
 constexpr const char* kVersion = "Version: 2.00";
-constexpr const char* kThanksTitle = "Remerciments:";
+constexpr const char* kThanksTitle = "Remerciments:";  // as designed
 constexpr const char* kThanks =
     "Merci aux auteurs d'ePSXe et des plugins vidéo PSEmu Pro, et à tous ceux qui ont "
     "essayé ce launcher et signalé ses défauts.";

@@ -15,6 +15,7 @@ class frmAbout final : public ui::Form {
 public:
     explicit frmAbout(ui::Services& services);
 
+    // The controls, named by kind and number as the design names them (ui/form.h says why).
     // Declared first: the picture lies under every other control.
     ui::Picture Image1;       // background picture
     ui::Label lblTitle;       // the program's name

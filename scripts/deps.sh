@@ -18,8 +18,12 @@ TOVRIN_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-svg-dev libqt6svg6
   librsvg2-bin
   qt6-translations-l10n
   libgl-dev fonts-dejavu-core fonts-dejavu-extra)
+# The Linux emulators players install from Debian run in the end-to-end tests, on discs
+# the tests build with genisoimage. mednafen comes without its recommended packages (a
+# front-end of its own among them), as every package here does.
 TOVRIN_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev
+  pcsxr mednafen genisoimage)
 # The Windows emulator runs under Wine; its GPU plugins are 32-bit Windows libraries, so the
 # Wine tests need Wine's 32-bit part (Debian's i386 architecture) and the cross compiler that
 # builds our 32-bit helper and the tests' Windows stand-ins.

@@ -2,10 +2,13 @@
 
 namespace tovrin {
 
+// The design's own texts, letter for letter, faults included (spelling, missing accents,
+// doubled and trailing blanks): users and their screen readers know the program by them,
+// and the tests hold them. Those marked "as designed" look like typos; do not correct them.
 const char* const Dialog::kHelpText =
     "Le fichier ini est endommagé:\r\n"
     " \r\n"
-    "Creer un fichier  \"Tovrin.ini\" dans le même repertoire que l'aplication\r\n"
+    "Creer un fichier  \"Tovrin.ini\" dans le même repertoire que l'aplication\r\n"  // as designed
     "Ouvrir celui-ci avec le bloc notes et inscrire dedans:\r\n"
     " \r\n"
     " \r\n"
@@ -16,7 +19,7 @@ const char* const Dialog::kHelpText =
     "[exe] \r\n"
     "exe=\r\n"
     " \r\n"
-    "Enregistrer les modifications,et relancer l'aplication\r\n";
+    "Enregistrer les modifications,et relancer l'aplication\r\n";  // as designed
 
 namespace {
 constexpr const char* kAccessibleName = "Aide : fichier ini endommagé";

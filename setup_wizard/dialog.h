@@ -14,6 +14,7 @@ public:
     // Lines end in CR LF, the last one too, as the text was written.
     static const char* const kHelpText;
 
+    // The controls, named by kind and number as the design names them (ui/form.h says why).
     ui::TextBox Text1;  // the help text, over the whole window (read-only)
 
 protected:

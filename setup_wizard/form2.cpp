@@ -10,10 +10,14 @@ namespace {
 using ui::Color;
 using ui::SystemColor;
 
+// The design's own texts, letter for letter, faults included (spelling, missing accents,
+// doubled and trailing blanks): users and their screen readers know the program by them,
+// and the tests hold them. Those marked "as designed" look like typos; do not correct them.
 constexpr const char* kLabel1 = "Configuration de Tovrin";
 constexpr const char* kLabel2 =
-    "Selectionner l' emplacement de  de l'executable de Epsxe (Etape 1/4)";
+    "Selectionner l' emplacement de  de l'executable de Epsxe (Etape 1/4)";  // as designed
 constexpr const char* kLabel3 =
+    // as designed:
     "Selectionner le repertoire ou sont stockeés vos images CD iso,bin,img (Etape 2/4)";
 constexpr const char* kLabel4 = "Lancer la detection des jeux(Etape 3/4)";
 constexpr const char* kLabel5 = "Label5";

@@ -24,6 +24,7 @@ public:
     // The step whose button blinks: 1, 2 or 3.
     std::int16_t etape() const { return etape_; }
 
+    // The controls, named by kind and number as the design names them (ui/form.h says why).
     // Declared first: the background lies under every other control.
     ui::Picture Image1;              // background picture
     ui::Label Label5;                // opaque block in the window's colour, never read out

@@ -12,6 +12,11 @@ namespace {
 using ui::Color;
 using ui::SystemColor;
 
+// The design's own texts, letter for letter, faults included (spelling, missing accents,
+// doubled and trailing blanks): users and their screen readers know the program by them,
+// and the tests hold them. These look like typos and are the design's: "Aucune images
+// Trouvées!", "l'image trouvé", "Entrer un non :", "Screenshoot:", "Recherche terminé",
+// "Selectionné un screenshoot pour ce jeux", "Entré un nom pour ce jeu!". Do not correct them.
 constexpr const char* kLabel1 = "Detection des images";
 constexpr const char* kLabel8 = "Aucune images Trouvées!";
 constexpr const char* kFoundPrefix = "Images trouvées: ";
@@ -75,7 +80,7 @@ Form3::Form3(ui::Services& services)
       services_(services),
       recherche1_(services.makeFileSearch
                       ? services.makeFileSearch()
-                      : std::make_unique<ThreadedFileSearch>(ui::postToUiThread)),
+                      : std::make_unique<ui::ThreadedFileSearch>(ui::postToUiThread)),
       flushTimer_(*this, kFlushMs, false) {
     layoutControls();
     connectControls();
@@ -253,7 +258,7 @@ void Form3::recherche1_FileFound(std::int32_t found) {
 void Form3::recherche1_SearchDone(std::int32_t status) {
     flushTimer_.setEnabled(false);
     if (!flush()) return;
-    if (status == FileSearch::kFolderMissing)
+    if (status == ui::FileSearch::kFolderMissing)
         services_.dialogs.MsgBox(kMsgMissingFolder, ui::MsgIcon::Critical, kMsgTitle);
     else if (!skipped_.empty())
         tellSkipped();  // which says the search is over, and what it left out

@@ -8,9 +8,9 @@
 
 #include "catalogue/catalogue_layout.h"
 #include "catalogue/module1.h"
-#include "setup_wizard/file_search.h"
 #include "ui/command_button.h"
 #include "ui/common_dialog.h"
+#include "ui/file_search.h"
 #include "ui/form.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
@@ -31,10 +31,11 @@ public:
     // Naming the last game stores its number plus one, which must still be a count.
     static constexpr std::int32_t kMaxGames = layout::kLargestCount - 1;
 
-    FileSearch& recherche1() { return *recherche1_; }
+    ui::FileSearch& recherche1() { return *recherche1_; }
     // Stores the detection's writes while the search runs.
     ui::Timer& flushTimer() { return flushTimer_; }
 
+    // The controls, named by kind and number as the design names them (ui/form.h says why).
     // Detection part.
     ui::Label Label1;            // title, "Detection des images"
     ui::Label Label8;            // "Aucune images Trouvées!" until the first match
@@ -85,7 +86,7 @@ private:
     void tellSkipped();
 
     ui::Services& services_;
-    std::unique_ptr<FileSearch> recherche1_;
+    std::unique_ptr<ui::FileSearch> recherche1_;
     // The detection's writes, stored together at least once a second.
     std::optional<IniWriteBurst> burst_;
     ui::Timer flushTimer_;

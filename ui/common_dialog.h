@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/dialogs.h"
+#include "ui/standard_dialogs.h"
 
 namespace tovrin::ui {
 
@@ -10,7 +10,7 @@ namespace tovrin::ui {
 // loaded, and a cancel leaves that name as it was.
 class CommonDialog {
 public:
-    CommonDialog(Dialogs& dialogs, std::string filter)
+    CommonDialog(StandardDialogs& dialogs, std::string filter)
         : dialogs_(dialogs), filter_(std::move(filter)) {}
 
     // True when a file was chosen, false on a cancel.
@@ -23,7 +23,7 @@ public:
     const std::string& Filter() const { return filter_; }
 
 private:
-    Dialogs& dialogs_;
+    StandardDialogs& dialogs_;
     std::string filter_;
     std::string fileName_;
 };

@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "ui/dialogs.h"
+#include "ui/file_search.h"
 #include "ui/form_manager.h"
+#include "ui/standard_dialogs.h"
 
 namespace tovrin::platform {
 class ProcessStarter;
@@ -15,17 +16,12 @@ class PluginLoader;
 class ProcessRunner;
 }  // namespace tovrin::platform
 
-namespace tovrin {
-// The setup wizard's search control; the windows' layer only hands it on.
-class FileSearch;
-}  // namespace tovrin
-
 namespace tovrin::ui {
 
 // Everything a window needs from outside itself, built once by the program (or by a
 // test, with fakes or real services on temporary folders).
 struct Services {
-    Dialogs& dialogs;
+    StandardDialogs& dialogs;
     FormManager& forms;
     platform::ProcessStarter& starter;
     platform::ProcessKiller& killer;

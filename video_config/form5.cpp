@@ -13,11 +13,14 @@ namespace tovrin {
 
 namespace {
 
+// The design's own texts, letter for letter, faults included (spelling, missing accents,
+// doubled and trailing blanks): users and their screen readers know the program by them,
+// and the tests hold them. Those marked "as designed" look like typos; do not correct them.
 constexpr const char* kLabel1 =
     "La configuration Video vous permet de configurer le plugin video  pour chacun de vos "
     "jeux.  Le jeu se lancera ainsi avec la configuration demandée";
 constexpr const char* kLabel2 = "Double cliquer sur un jeu pour acceder à ses réglages";
-constexpr const char* kLabel3 = "Choisissez in Plugin vidéo pour ce jeu";
+constexpr const char* kLabel3 = "Choisissez in Plugin vidéo pour ce jeu";  // as designed
 constexpr const char* kCommand2 = "Configurer";
 constexpr const char* kCommand4 = "Annuler";
 constexpr const char* kCommand3 = "Enregistrer";

@@ -22,6 +22,7 @@ class Form5 final : public ui::Form {
 public:
     explicit Form5(ui::Services& services);
 
+    // The controls, named by kind and number as the design names them (ui/form.h says why).
     // Declared first: the picture lies under the controls created after it.
     ui::Picture Image1;          // background picture
     ui::Label Label1;            // what the window is for

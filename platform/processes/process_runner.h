@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ struct RunResult {
 
 // Runs a program to its end, for the few outside tools whose result matters, and
 // gives up (ending it) once the time allowed is over.
+struct ProgramLookup;
+
+// The result of a run whose program the lookup did not find, or found but cannot execute;
+// nothing when it found one.
+std::optional<RunResult> runFailedLookup(const ProgramLookup& lookup, const std::string& program);
+
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;

@@ -50,16 +50,7 @@ RunResult PosixProcessRunner::run(const std::string& program, const std::vector<
                                   std::chrono::milliseconds timeout) {
     RunResult result;
     const auto lookup = findProgram(program, applicationFolder_, "");
-    if (lookup.outcome == ProgramLookup::Outcome::NotFound) {
-        result.outcome = RunResult::Outcome::NotFound;
-        result.error = programNotFoundMessage(program);
-        return result;
-    }
-    if (lookup.outcome == ProgramLookup::Outcome::NotExecutable) {
-        result.outcome = RunResult::Outcome::NotExecutable;
-        result.error = programNotExecutableMessage(lookup.path);
-        return result;
-    }
+    if (auto failed = runFailedLookup(lookup, program)) return *failed;
 
     std::vector<std::string> arguments{program};
     arguments.insert(arguments.end(), args.begin(), args.end());

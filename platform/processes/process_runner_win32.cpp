@@ -44,16 +44,7 @@ RunResult WindowsProcessRunner::run(const std::string& program,
                                     std::chrono::milliseconds timeout) {
     RunResult result;
     const auto lookup = findProgram(program, applicationFolder_, "");
-    if (lookup.outcome == ProgramLookup::Outcome::NotFound) {
-        result.outcome = RunResult::Outcome::NotFound;
-        result.error = programNotFoundMessage(program);
-        return result;
-    }
-    if (lookup.outcome == ProgramLookup::Outcome::NotExecutable) {
-        result.outcome = RunResult::Outcome::NotExecutable;
-        result.error = programNotExecutableMessage(lookup.path);
-        return result;
-    }
+    if (auto failed = runFailedLookup(lookup, program)) return *failed;
 
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct StartResult {
     int exitCode = -1;
     std::string output;
 };
+
+struct ProgramLookup;
+
+// Why a program the lookup did not find, or found but cannot execute, was not started;
+// nothing when the lookup found it.
+std::optional<StartResult> startFailedLookup(const ProgramLookup& lookup, const std::string& program);
 
 class ProcessStarter {
 public:

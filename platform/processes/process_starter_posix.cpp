@@ -109,14 +109,7 @@ StartResult PosixProcessStarter::launch(const std::string& program,
                                         const std::vector<std::string>& args,
                                         std::chrono::milliseconds watch) {
     const auto lookup = findProgram(program, applicationFolder_, currentSearchPath());
-    switch (lookup.outcome) {
-        case ProgramLookup::Outcome::NotFound:
-            return failure(programNotFoundMessage(program));
-        case ProgramLookup::Outcome::NotExecutable:
-            return failure(programNotExecutableMessage(program));
-        case ProgramLookup::Outcome::Found:
-            break;
-    }
+    if (auto failed = startFailedLookup(lookup, program)) return *failed;
 
     std::vector<std::string> arguments{program};
     arguments.insert(arguments.end(), args.begin(), args.end());

@@ -27,14 +27,7 @@ WindowsProcessStarter::WindowsProcessStarter(std::string applicationFolder)
 StartResult WindowsProcessStarter::start(const std::string& program,
                                          const std::vector<std::string>& args, WindowStyle style) {
     const auto lookup = findProgram(program, applicationFolder_, currentSearchPath());
-    switch (lookup.outcome) {
-        case ProgramLookup::Outcome::NotFound:
-            return failure(programNotFoundMessage(program));
-        case ProgramLookup::Outcome::NotExecutable:
-            return failure(programNotExecutableMessage(program));
-        case ProgramLookup::Outcome::Found:
-            break;
-    }
+    if (auto failed = startFailedLookup(lookup, program)) return *failed;
     const std::wstring file = text::widen(lookup.path);
     // CreateProcessW may write into the line it is given.
     std::wstring line = text::widen(commandLineOf(program, args));

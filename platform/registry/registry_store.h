@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/registry/reg_value.h"
-#include "platform/registry/registry.h"
+#include "platform/registry/value_registry.h"
 
 namespace tovrin::platform {
 
@@ -18,22 +18,17 @@ namespace tovrin::platform {
 // the regedit tool and the plugins may use it at the same moment: every
 // operation takes an advisory lock on the root folder, reads the file afresh and
 // replaces it atomically, so no writer loses another's change.
-class RegistryStore final : public Registry {
+class RegistryStore final : public ValueRegistry {
 public:
     explicit RegistryStore(std::filesystem::path root = defaultRoot());
     // $XDG_CONFIG_HOME (default ~/.config) + "/tovrin/registry"
     static std::filesystem::path defaultRoot();
 
-    bool RegWrite(const std::string& name, const std::string& value, const std::string& type,
-                  std::string* error = nullptr) override;
-
-    // keyPath like "HKEY_CURRENT_USER\\Software\\epsxe\\config"; an empty
-    // value name is the key's default value.
-    std::optional<RegValue> read(const std::string& keyPath, const std::string& valueName) const;
-    // False as well when the store cannot be read.
-    bool keyExists(const std::string& keyPath) const;
+    std::optional<RegValue> read(const std::string& keyPath,
+                                 const std::string& valueName) const override;
+    bool keyExists(const std::string& keyPath) const override;
     bool setValue(const std::string& keyPath, const std::string& valueName, const RegValue& v,
-                  std::string* error = nullptr);
+                  std::string* error = nullptr) override;
 
     // All or nothing: a bad file, or a store that cannot be written, changes nothing.
     bool importFile(const std::filesystem::path& file, std::string* error = nullptr) override;

@@ -155,12 +155,6 @@ LSTATUS readTree(HKEY key, RegKey& out) {
 
 }  // namespace
 
-bool WindowsRegistry::RegWrite(const std::string& name, const std::string& value,
-                               const std::string& type, std::string* error) {
-    const auto request = parseRegWrite(name, value, type, error);
-    return request && setValue(request->key.toString(), request->valueName, request->value, error);
-}
-
 std::optional<RegValue> WindowsRegistry::read(const std::string& keyPath,
                                               const std::string& valueName) const {
     const auto key = parseKeyPath(keyPath, nullptr);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/registry/reg_value.h"
-#include "platform/registry/registry.h"
+#include "platform/registry/value_registry.h"
 
 namespace tovrin::platform {
 
@@ -13,17 +13,13 @@ namespace tovrin::platform {
 // regedit's .reg files done here rather than by regedit.exe: on current Windows every
 // start of regedit.exe asks an administrator's consent, and Wine's regedit says it
 // succeeded even when it did not. The files are regedit's own format both ways.
-class WindowsRegistry final : public Registry {
+class WindowsRegistry final : public ValueRegistry {
 public:
-    bool RegWrite(const std::string& name, const std::string& value, const std::string& type,
-                  std::string* error = nullptr) override;
-
-    // keyPath like "HKEY_CURRENT_USER\\Software\\epsxe\\config"; an empty value name
-    // is the key's default value.
-    std::optional<RegValue> read(const std::string& keyPath, const std::string& valueName) const;
-    bool keyExists(const std::string& keyPath) const;
+    std::optional<RegValue> read(const std::string& keyPath,
+                                 const std::string& valueName) const override;
+    bool keyExists(const std::string& keyPath) const override;
     bool setValue(const std::string& keyPath, const std::string& valueName, const RegValue& v,
-                  std::string* error = nullptr);
+                  std::string* error = nullptr) override;
 
     // A key the registry refuses stops the import there, and the error says which.
     bool importFile(const std::filesystem::path& file, std::string* error = nullptr) override;

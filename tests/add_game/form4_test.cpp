@@ -18,7 +18,7 @@
 
 using namespace tovrin;
 using ui::FormId;
-using Message = ui::ScriptedDialogs::Message;
+using Message = tovrin::testing::ScriptedDialogs::Message;
 
 namespace {
 

@@ -43,9 +43,9 @@ void PrintTo(const ListCase& c, std::ostream* os) {
 class GameNames : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(GameNames, ReadsTheCountedNames) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeFile(file, GetParam().catalogue);
+    testing::writeFile(file, GetParam().catalogue);
     EXPECT_EQ(gameNames(file), GetParam().expected);
 }
 
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogues, GameNames, ::testing::ValuesIn(kLists),
 // A large list is read a slice at a time; no name is lost or repeated where slices meet,
 // and a name given twice reads as its first line says, as any single read does.
 TEST(GameNamesFile, LargeListReadsEveryNameInOrder) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
     constexpr int kGames = 1000;
     std::string text = "[nombre_de_jeux]\nnbr=" + std::to_string(kGames) + "\n[nom]\n";
@@ -66,7 +66,7 @@ TEST(GameNamesFile, LargeListReadsEveryNameInOrder) {
         if (n == 512) text += "nom512=premier\nNOM512=second\n";
         else text += "nom" + std::to_string(n) + "=Jeu " + std::to_string(n) + "\n";
     }
-    test::writeFile(file, text);
+    testing::writeFile(file, text);
     EXPECT_EQ(gameNames(file), expected);
     EXPECT_EQ(gameCount(file), kGames);
     EXPECT_EQ(gameName(file, 512), "premier");
@@ -74,7 +74,7 @@ TEST(GameNamesFile, LargeListReadsEveryNameInOrder) {
 }
 
 TEST(GameNamesFile, MissingCatalogueGivesNothing) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     EXPECT_EQ(gameNames(folder.file("absent.ini")), std::nullopt);
 }
 

@@ -10,23 +10,23 @@
 namespace tovrin {
 namespace {
 
-class IniBurst : public testing::Test {
+class IniBurst : public ::testing::Test {
 protected:
-    test::TempFolder folder;
+    testing::TempFolder folder;
     std::string file = folder.file("Tovrin.ini");
 };
 
 TEST_F(IniBurst, ReadsSeeWritesThatCommitStoresOnce) {
-    test::writeFile(file, "[config]\nconfig=1\n");
+    testing::writeFile(file, "[config]\nconfig=1\n");
     IniWriteBurst burst;
     ASSERT_TRUE(WriteIni("jeux", "jeux1", "/isos/a.bin", file));
     ASSERT_TRUE(WriteIni("config", "config", "0", file));
     EXPECT_EQ(ReadIni("jeux", "jeux1", file, ""), "/isos/a.bin");
     EXPECT_EQ(ReadIni("config", "config", file, ""), "0");
-    EXPECT_EQ(test::readFile(file), "[config]\nconfig=1\n");
+    EXPECT_EQ(testing::readFile(file), "[config]\nconfig=1\n");
 
     EXPECT_TRUE(burst.commit());
-    EXPECT_EQ(test::readFile(file), "[config]\nconfig=0\n[jeux]\njeux1=/isos/a.bin\n");
+    EXPECT_EQ(testing::readFile(file), "[config]\nconfig=0\n[jeux]\njeux1=/isos/a.bin\n");
     EXPECT_TRUE(burst.commit());
 }
 
@@ -35,7 +35,7 @@ TEST_F(IniBurst, EndOfScopeCommits) {
         IniWriteBurst burst;
         WriteIni("nom", "nom1", "Spyro", file);
     }
-    EXPECT_EQ(test::readFile(file), test::systemLineEnds("[nom]\nnom1=Spyro\n"));
+    EXPECT_EQ(testing::readFile(file), testing::systemLineEnds("[nom]\nnom1=Spyro\n"));
 }
 
 TEST_F(IniBurst, OnlyTheOutermostBurstStores) {
@@ -48,31 +48,32 @@ TEST_F(IniBurst, OnlyTheOutermostBurstStores) {
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(ReadIni("nom", "nom1", file, ""), "Spyro");
     EXPECT_TRUE(outer.commit());
-    EXPECT_EQ(test::readFile(file), test::systemLineEnds("[nom]\nnom1=Spyro\n"));
+    EXPECT_EQ(testing::readFile(file), testing::systemLineEnds("[nom]\nnom1=Spyro\n"));
 }
 
 TEST_F(IniBurst, ChangeByAnotherProgramDuringTheBurstIsKept) {
-    test::writeFile(file, "[jeux]\njeux1=/isos/a.bin\n");
+    testing::writeFile(file, "[jeux]\njeux1=/isos/a.bin\n");
     IniWriteBurst burst;
     WriteIni("jeux", "jeux2", "/isos/b.bin", file);
-    test::replaceFile(file, "[jeux]\njeux1=/isos/a.bin\n[exe]\nexe=/opt/epsxe\n");
+    testing::replaceFile(file, "[jeux]\njeux1=/isos/a.bin\n[exe]\nexe=/opt/epsxe\n");
     EXPECT_EQ(ReadIni("exe", "exe", file, ""), "/opt/epsxe");
     EXPECT_EQ(ReadIni("jeux", "jeux2", file, ""), "/isos/b.bin");
     WriteIni("nombre_de_jeux", "nbr", "2", file);
 
     EXPECT_TRUE(burst.commit());
-    EXPECT_EQ(test::readFile(file),
+    EXPECT_EQ(testing::readFile(file),
               "[jeux]\njeux1=/isos/a.bin\njeux2=/isos/b.bin\n[exe]\nexe=/opt/epsxe\n"
               "[nombre_de_jeux]\nnbr=2\n");
 }
 
 TEST_F(IniBurst, ChangeByAnotherProgramJustBeforeCommitIsKept) {
-    test::writeFile(file, "[config]\nconfig=1\n");
+    testing::writeFile(file, "[config]\nconfig=1\n");
     IniWriteBurst burst;
     WriteIni("nom", "nom1", "Spyro", file);
-    test::replaceFile(file, "[config]\nconfig=1\n[isos]\ndir=/isos\n");
+    testing::replaceFile(file, "[config]\nconfig=1\n[isos]\ndir=/isos\n");
     EXPECT_TRUE(burst.commit());
-    EXPECT_EQ(test::readFile(file), "[config]\nconfig=1\n[isos]\ndir=/isos\n[nom]\nnom1=Spyro\n");
+    EXPECT_EQ(testing::readFile(file),
+              "[config]\nconfig=1\n[isos]\ndir=/isos\n[nom]\nnom1=Spyro\n");
 }
 
 TEST_F(IniBurst, FailedCommitIsReportedAndNothingPretendsToBeStored) {
@@ -84,13 +85,13 @@ TEST_F(IniBurst, FailedCommitIsReportedAndNothingPretendsToBeStored) {
     EXPECT_EQ(ReadIni("nom", "nom1", unreachable, "---"), "---");
     // The other file of the burst is stored all the same.
     EXPECT_EQ(ReadIni("nom", "nom1", file, "---"), "Spyro");
-    EXPECT_EQ(test::readFile(file), test::systemLineEnds("[nom]\nnom1=Spyro\n"));
+    EXPECT_EQ(testing::readFile(file), testing::systemLineEnds("[nom]\nnom1=Spyro\n"));
 }
 
 TEST_F(IniBurst, DiscardLeavesTheFileAndWhatReadsSeeAsBefore) {
     const std::string before = "[nombre_de_jeux]\r\nnbr=1\r\n[nom]\r\nnom1=Spyro\r\n";
     const std::string other = folder.file("other.ini");
-    test::writeFile(file, before);
+    testing::writeFile(file, before);
     {
         IniWriteBurst burst;
         ASSERT_TRUE(WriteIni("nombre_de_jeux", "nbr", "2", file));
@@ -101,18 +102,18 @@ TEST_F(IniBurst, DiscardLeavesTheFileAndWhatReadsSeeAsBefore) {
         burst.discard();
         EXPECT_FALSE(burst.commit());
     }
-    EXPECT_EQ(test::readFile(file), before);
+    EXPECT_EQ(testing::readFile(file), before);
     EXPECT_FALSE(std::filesystem::exists(other));
     EXPECT_EQ(ReadIni("nombre_de_jeux", "nbr", file, ""), "1");
     EXPECT_EQ(ReadIni("nom", "nom2", file, "---"), "---");
     EXPECT_EQ(ReadIni("nom", "nom1", other, "---"), "---");
     // Later writes are stored as usual.
     EXPECT_TRUE(WriteIni("nom", "nom2", "Crash", file));
-    EXPECT_EQ(test::readFile(file), before + "nom2=Crash\r\n");
+    EXPECT_EQ(testing::readFile(file), before + "nom2=Crash\r\n");
 }
 
 TEST_F(IniBurst, DiscardOfAnInnerBurstKeepsTheOuterOnesWrites) {
-    test::writeFile(file, "[nom]\nnom1=Spyro\n");
+    testing::writeFile(file, "[nom]\nnom1=Spyro\n");
     IniWriteBurst outer;
     WriteIni("nom", "nom2", "Crash", file);
     {
@@ -124,7 +125,7 @@ TEST_F(IniBurst, DiscardOfAnInnerBurstKeepsTheOuterOnesWrites) {
     EXPECT_EQ(ReadIni("nom", "nom2", file, ""), "Crash");
     EXPECT_EQ(ReadIni("nom", "nom3", file, "---"), "---");
     EXPECT_TRUE(outer.commit());
-    EXPECT_EQ(test::readFile(file), "[nom]\nnom1=Spyro\nnom2=Crash\n");
+    EXPECT_EQ(testing::readFile(file), "[nom]\nnom1=Spyro\nnom2=Crash\n");
 }
 
 // A detection: the sections are emptied, then three keys per image found.
@@ -146,8 +147,8 @@ TEST_F(IniBurst, GivesTheSameFileAsSingleWrites) {
         "[config]\r\nconfig=1\r\n[jeux]\r\njeux1=/old.bin\r\n[config_jeux]\r\npluginjeux1=x\r\n"
         "[nom]\r\nnom1=Old\r\n[nombre_de_jeux]\r\nnbr=1\r\nsys=2\r\n";
     const std::string single = folder.file("single.ini");
-    test::writeFile(single, before);
-    test::writeFile(file, before);
+    testing::writeFile(single, before);
+    testing::writeFile(file, before);
 
     detect(single, 5);
     {
@@ -155,7 +156,7 @@ TEST_F(IniBurst, GivesTheSameFileAsSingleWrites) {
         detect(file, 5);
         EXPECT_TRUE(burst.commit());
     }
-    EXPECT_EQ(test::readFile(file), test::readFile(single));
+    EXPECT_EQ(testing::readFile(file), testing::readFile(single));
     EXPECT_EQ(ReadIni("nombre_de_jeux", "nbr", file, ""), "5");
     EXPECT_EQ(ReadIni("nom", "nom1", file, "---"), "---");
     EXPECT_EQ(ReadIni("config_jeux", "pluginjeux1", file, ""), "x");

@@ -66,7 +66,7 @@ std::string inEncoding(std::string_view utf8, Encoding encoding) {
         case Encoding::kUtf8WithMark:
             return std::string(text::kUtf8Mark) + std::string(utf8);
         case Encoding::kUtf16:
-            return test::utf16Le(text::utf8ToUtf16(utf8));
+            return testing::utf16Le(text::utf8ToUtf16(utf8));
     }
     return {};
 }
@@ -164,13 +164,13 @@ std::string readAnsi(const std::string& file, const Entry& entry) {
 }
 #endif
 
-class IniEncoding : public testing::TestWithParam<EncodingCase> {};
+class IniEncoding : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(IniEncoding, KeepsOneEncodingAndEveryOtherLine) {
     const EncodingCase& c = GetParam();
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeFile(file, inEncoding(textOf(kCatalogue), c.encoding));
+    testing::writeFile(file, inEncoding(textOf(kCatalogue), c.encoding));
     // Read first, as the program does: the write then edits the parsed file.
     ReadIni("nom", "nom1", file, "");
 
@@ -179,7 +179,7 @@ TEST_P(IniEncoding, KeepsOneEncodingAndEveryOtherLine) {
     const std::vector<Entry> after = withValue(kCatalogue, c.write.entry);
     const Encoding stored =
         c.encoding == Encoding::kAnsi && !c.write.fitsAnsi ? Encoding::kUtf16 : c.encoding;
-    EXPECT_EQ(test::readFile(file), inEncoding(textOf(after), stored));
+    EXPECT_EQ(testing::readFile(file), inEncoding(textOf(after), stored));
     for (const Entry& entry : after) {
         EXPECT_EQ(ReadIni(entry.section, entry.key, file, "<none>"), entry.value) << entry.key;
     }
@@ -199,7 +199,7 @@ TEST_P(IniEncoding, KeepsOneEncodingAndEveryOtherLine) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IniEncoding, testing::ValuesIn(allCases()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, IniEncoding, ::testing::ValuesIn(allCases()), [](const auto& info) {
     return std::string(nameOf(info.param.encoding)) + "_" + info.param.write.name;
 });
 
@@ -218,13 +218,13 @@ TEST(IniEncoding, NewCatalogueTakesTheSystemsEncoding) {
     for (const auto& [value, utf16] : {std::pair{std::string("J:\\PS1 \u00C9t\u00E9"), false},
                                        std::pair{std::string("J:\\\u30D5\u30A1"), true}}) {
         SCOPED_TRACE(value);
-        const test::TempFolder folder;
+        const testing::TempFolder folder;
         const std::string file = folder.file("Tovrin.ini");
-        const std::string before = test::systemLineEnds("[config]\nconfig=0\n[isos]\ndir=\n");
-        test::writeFile(file, before);
+        const std::string before = testing::systemLineEnds("[config]\nconfig=0\n[isos]\ndir=\n");
+        testing::writeFile(file, before);
         ASSERT_TRUE(WriteIni("isos", "dir", value, file));
         EXPECT_EQ(ReadIni("isos", "dir", file, ""), value);
-        const std::string stored = test::readFile(file);
+        const std::string stored = testing::readFile(file);
 #ifdef _WIN32
         if (utf16) {
             EXPECT_EQ(stored, inEncoding("[config]\r\nconfig=0\r\n[isos]\r\ndir=" + value + "\r\n",
@@ -248,33 +248,33 @@ TEST(IniEncoding, NewCatalogueTakesTheSystemsEncoding) {
 // page. Such a file is still read whole, and a value written back is mended into the
 // file's encoding; the other lines keep their bytes.
 TEST(IniEncoding, MixedCatalogueIsReadAndMendedLineByLine) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
     const std::string name = "Crash \u00AB Bandicoot \u00BB";
     const std::string path = "J:\\Jeux PS1\\Crash \u00AB Bandicoot \u00BB.bin";
     const std::string nameLine = "[nom]\r\nnom2=" + windows1252(name) + "\r\n";
-    test::writeFile(file, nameLine + "[jeux]\r\njeux2=" + path + "\r\n");
+    testing::writeFile(file, nameLine + "[jeux]\r\njeux2=" + path + "\r\n");
     EXPECT_EQ(ReadIni("nom", "nom2", file, ""), name);
     EXPECT_EQ(ReadIni("jeux", "jeux2", file, ""), path);
 
     ASSERT_TRUE(WriteIni("jeux", "jeux2", path, file));
 
-    EXPECT_EQ(test::readFile(file), nameLine + "[jeux]\r\njeux2=" + windows1252(path) + "\r\n");
+    EXPECT_EQ(testing::readFile(file), nameLine + "[jeux]\r\njeux2=" + windows1252(path) + "\r\n");
     EXPECT_EQ(ReadIni("jeux", "jeux2", file, ""), path);
 }
 
 // Blanks and quotes around a value are not read: writing what is read back leaves the
 // line as the user wrote it.
 TEST(IniEncoding, ValueReadTheSameKeepsItsLine) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
     const std::string before =
         "[jeux]\r\njeux1 = \"J:\\Jeux\\" + windows1252("\u00C9l\u00E8ve") + ".bin\" \r\n";
-    test::writeFile(file, before);
+    testing::writeFile(file, before);
     const std::string value = ReadIni("jeux", "jeux1", file, "");
     EXPECT_EQ(value, "J:\\Jeux\\\u00C9l\u00E8ve.bin");
     ASSERT_TRUE(WriteIni("jeux", "jeux1", value, file));
-    EXPECT_EQ(test::readFile(file), before);
+    EXPECT_EQ(testing::readFile(file), before);
 }
 
 }  // namespace

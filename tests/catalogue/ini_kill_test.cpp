@@ -7,45 +7,25 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "catalogue/catalogue_layout.h"
 #include "catalogue/module1.h"
+#include "tests/support/catalogue_generations.h"
 #include "tests/support/temp_files.h"
 
 namespace tovrin {
 namespace {
 
-constexpr int kGames = 60;
+using testing::generationIn;
+using testing::Generations;
+using testing::writeGeneration;
+
 constexpr int kKills = 1000;
 constexpr int kInsideAStoreEvery = 4;
-
-// What a detection does: the games' sections emptied and filled again, the
-// count and a generation number that says which burst this was.
-bool writeGeneration(const std::string& file, int generation) {
-    IniWriteBurst burst;
-    RemoveIniSection(layout::kSectionJeux, file);
-    RemoveIniSection(layout::kSectionNom, file);
-    const std::string tag = std::to_string(generation);
-    for (int n = 1; n <= kGames; ++n) {
-        WriteIni(layout::kSectionJeux, layout::jeuxKey(n),
-                 "/media/isos/Jeu " + std::to_string(n) + " v" + tag + ".bin", file);
-        WriteIni(layout::kSectionNom, layout::nomKey(n),
-                 "Jeu numéro " + std::to_string(n) + " (" + tag + ")", file);
-    }
-    WriteIni(layout::kSectionCount, layout::kKeyNbr, std::to_string(kGames), file);
-    WriteIni("generation", "n", tag, file);
-    return burst.commit();
-}
-
-int generationIn(const std::string& file) {
-    return std::atoi(ReadIni("generation", "n", file, "-1").c_str());
-}
 
 int temporariesIn(const std::string& folder) {
     int count = 0;
@@ -54,27 +34,6 @@ int temporariesIn(const std::string& folder) {
     }
     return count;
 }
-
-// The exact bytes of each generation, made once in a folder of their own.
-class Generations {
-public:
-    const std::string& bytesOf(int generation) {
-        auto found = bytes_.find(generation);
-        if (found == bytes_.end()) {
-            test::writeFile(file_, first_);
-            writeGeneration(file_, generation);
-            found = bytes_.emplace(generation, test::readFile(file_)).first;
-        }
-        return found->second;
-    }
-    void setFirst(std::string bytes) { first_ = std::move(bytes); }
-
-private:
-    test::TempFolder folder_;
-    std::string file_ = folder_.file("Tovrin.ini");
-    std::string first_;
-    std::map<int, std::string> bytes_;
-};
 
 // Whether the writer's own temporary file is there: made at the start of its
 // store, renamed over the catalogue at its end.
@@ -113,17 +72,17 @@ bool stopInsideAStore(const std::string& folder, pid_t writer) {
 }
 
 TEST(IniKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeFile(file,
-                    "[config]\r\nconfig=1\r\n[exe] \r\nexe=/opt/epsxe/epsxe\r\n"
-                    "; mes jeux\r\n[isos]\r\ndir=/media/isos\r\n[config_jeux]\r\n"
-                    "pluginjeux1=gpuPeopsSoft.dll\r\n");
+    testing::writeFile(file,
+                       "[config]\r\nconfig=1\r\n[exe] \r\nexe=/opt/epsxe/epsxe\r\n"
+                       "; mes jeux\r\n[isos]\r\ndir=/media/isos\r\n[config_jeux]\r\n"
+                       "pluginjeux1=gpuPeopsSoft.dll\r\n");
     // Twice: the first burst moves the games' sections to the end, where they stay.
     ASSERT_TRUE(writeGeneration(file, 0));
     ASSERT_TRUE(writeGeneration(file, 0));
     Generations generations;
-    generations.setFirst(test::readFile(file));
+    generations.setFirst(testing::readFile(file));
 
     std::mt19937 random(20240613);
     std::uniform_int_distribution<int> delayUs(0, 12000);
@@ -150,7 +109,7 @@ TEST(IniKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
         const int generation = generationIn(file);
         ASSERT_GE(generation, last) << "kill " << kill;
         // Not ASSERT_EQ: a mismatch would print two whole catalogues.
-        ASSERT_TRUE(test::readFile(file) == generations.bytesOf(generation))
+        ASSERT_TRUE(testing::readFile(file) == generations.bytesOf(generation))
             << "kill " << kill << ", generation " << generation;
         last = generation;
         // The one a writer was making when it died, at most: the next writer
@@ -174,7 +133,7 @@ TEST(IniKill, CatalogueIsAlwaysTheOldOrTheNewOneWhole) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(test::readFile(file), generations.bytesOf(last + 1));
+    EXPECT_EQ(testing::readFile(file), generations.bytesOf(last + 1));
     EXPECT_EQ(temporariesIn(folder.path()), 0);
 }
 

@@ -54,13 +54,13 @@ const ReadCase kReadCases[] = {
     {"LoneCrLines", "[s]\rj=1\rk=a\r", "s", "k", "", "a"},
     {"LoneCrThenCrLf", "[s]\r\r\nk=a\r\n", "s", "k", "", "a"},
     {"LoneCrEndsAHeader", "[a]\rk=1\r[s]\rk=a", "s", "k", "", "a"},
-    {"Utf16WithMark", test::utf16Le(u"[s]\r\nk=Trouv\u00e9es\r\n"), "s", "k", "", "Trouvées"},
-    {"Utf16NamesIgnoreLetterCase", test::utf16Le(u"[NOM]\r\nNom1=Spyro\r\n"), "nom", "nom1", "",
+    {"Utf16WithMark", testing::utf16Le(u"[s]\r\nk=Trouv\u00e9es\r\n"), "s", "k", "", "Trouvées"},
+    {"Utf16NamesIgnoreLetterCase", testing::utf16Le(u"[NOM]\r\nNom1=Spyro\r\n"), "nom", "nom1", "",
      "Spyro"},
-    {"Utf16BeyondTheBasicPlane", test::utf16Le(u"[s]\r\nk=\U0001F3AE\r\n"), "s", "k", "",
+    {"Utf16BeyondTheBasicPlane", testing::utf16Le(u"[s]\r\nk=\U0001F3AE\r\n"), "s", "k", "",
      "\U0001F3AE"},
-    {"Utf16WithoutFinalBreak", test::utf16Le(u"[s]\nk=a"), "s", "k", "", "a"},
-    {"Utf16CutShort", test::utf16Le(u"[s]\r\nk=a\r\n") + '\x00', "s", "k", "", "a"},
+    {"Utf16WithoutFinalBreak", testing::utf16Le(u"[s]\nk=a"), "s", "k", "", "a"},
+    {"Utf16CutShort", testing::utf16Le(u"[s]\r\nk=a\r\n") + '\x00', "s", "k", "", "a"},
     {"Windows1252Value",
      "[s]\nk=Trouv\xE9"
      "es\n",
@@ -77,17 +77,17 @@ const ReadCase kReadCases[] = {
      std::string(5000, 'x')},
 };
 
-class IniRead : public testing::TestWithParam<ReadCase> {};
+class IniRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(IniRead, GivesTheValueAsTheProfileFunctionsWould) {
     const ReadCase& c = GetParam();
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeFile(file, c.content);
+    testing::writeFile(file, c.content);
     EXPECT_EQ(ReadIni(c.section, c.key, file, c.defaultValue), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IniRead, testing::ValuesIn(kReadCases),
+INSTANTIATE_TEST_SUITE_P(Cases, IniRead, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A section's keys are indexed only as far as the lookups need; whatever order the reads
@@ -119,7 +119,7 @@ TEST(IniDocumentLookups, ReadOrderChangesNothing) {
 }
 
 TEST(IniReadWithoutFile, GivesTheDefault) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     EXPECT_EQ(ReadIni("isos", "dir", folder.file("Tovrin.ini"), "---"), "---");
     EXPECT_EQ(ReadIni("config", "config", folder.file("Tovrin.ini"), ""), "");
     // A folder where the file should be reads like no file at all.

@@ -27,34 +27,34 @@ void setModifiedTime(const std::string& path, time_t seconds) {
 }
 #endif
 
-class IniSharing : public testing::Test {
+class IniSharing : public ::testing::Test {
 protected:
-    test::TempFolder folder;
+    testing::TempFolder folder;
     std::string file = folder.file("Tovrin.ini");
 };
 
 // Each read must see the file as it is now, whoever changed it and however.
 TEST_F(IniSharing, FileReplacedByAnotherProgramIsSeen) {
-    test::writeFile(file, "[nom]\nnom1=Crash\n");
+    testing::writeFile(file, "[nom]\nnom1=Crash\n");
     ASSERT_EQ(ReadIni("nom", "nom1", file, ""), "Crash");
-    test::replaceFile(file, "[nom]\nnom1=Spyro\n");
+    testing::replaceFile(file, "[nom]\nnom1=Spyro\n");
     EXPECT_EQ(ReadIni("nom", "nom1", file, ""), "Spyro");
 }
 
 TEST_F(IniSharing, InPlaceEditChangingTheSizeIsSeen) {
-    test::writeFile(file, "[nom]\nnom1=Crash\n");
+    testing::writeFile(file, "[nom]\nnom1=Crash\n");
     ASSERT_EQ(ReadIni("nom", "nom1", file, ""), "Crash");
-    test::writeFile(file, "[nom]\nnom1=Crash Bandicoot\n");
+    testing::writeFile(file, "[nom]\nnom1=Crash Bandicoot\n");
     EXPECT_EQ(ReadIni("nom", "nom1", file, ""), "Crash Bandicoot");
 }
 
 // Times set by hand, memory-mapped edits: the ways Linux lets a file change unseen.
 #ifndef _WIN32
 TEST_F(IniSharing, InPlaceEditKeepingTheSizeButNotTheTimeIsSeen) {
-    test::writeFile(file, "[nom]\nnom1=Crash\n");
+    testing::writeFile(file, "[nom]\nnom1=Crash\n");
     setModifiedTime(file, 1'600'000'000);
     ASSERT_EQ(ReadIni("nom", "nom1", file, ""), "Crash");
-    test::writeFile(file, "[nom]\nnom1=Spyro\n");
+    testing::writeFile(file, "[nom]\nnom1=Spyro\n");
     setModifiedTime(file, 1'600'000'100);
     EXPECT_EQ(ReadIni("nom", "nom1", file, ""), "Spyro");
 }
@@ -125,7 +125,7 @@ TEST_F(IniSharing, SameSizeEditInTheTickOfTheReadIsSeen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string edited = folder.file(std::string(c.name) + ".ini");
-        test::writeFile(edited, "[nom]\nnom1=Crash\n");
+        testing::writeFile(edited, "[nom]\nnom1=Crash\n");
         SharedMapping mapping(edited);
         ASSERT_TRUE(mapping.ok());
         const timespec times[2] = {{c.modifiedNs / 1'000'000'000, c.modifiedNs % 1'000'000'000},
@@ -139,7 +139,7 @@ TEST_F(IniSharing, SameSizeEditInTheTickOfTheReadIsSeen) {
         mapping.overwrite(11, "Spyro");
         struct stat after {};
         ASSERT_EQ(::stat(edited.c_str(), &after), 0);
-        ASSERT_EQ(test::readFile(edited), "[nom]\nnom1=Spyro\n");
+        ASSERT_EQ(testing::readFile(edited), "[nom]\nnom1=Spyro\n");
         // Nothing the file shows has changed.
         ASSERT_EQ(after.st_ino, before.st_ino);
         ASSERT_EQ(after.st_size, before.st_size);
@@ -154,18 +154,18 @@ TEST_F(IniSharing, SameSizeEditInTheTickOfTheReadIsSeen) {
 #endif
 
 TEST_F(IniSharing, DeletedFileGivesTheDefault) {
-    test::writeFile(file, "[nom]\nnom1=Crash\n");
+    testing::writeFile(file, "[nom]\nnom1=Crash\n");
     ASSERT_EQ(ReadIni("nom", "nom1", file, ""), "Crash");
     std::filesystem::remove(file);
     EXPECT_EQ(ReadIni("nom", "nom1", file, "---"), "---");
 }
 
 TEST_F(IniSharing, WriteKeepsWhatAnotherProgramAddedSinceTheLastRead) {
-    test::writeFile(file, "[nom]\nnom1=Crash\n");
+    testing::writeFile(file, "[nom]\nnom1=Crash\n");
     ASSERT_EQ(ReadIni("nom", "nom1", file, ""), "Crash");
-    test::replaceFile(file, "[nom]\nnom1=Crash\n[exe]\nexe=/opt/epsxe\n");
+    testing::replaceFile(file, "[nom]\nnom1=Crash\n[exe]\nexe=/opt/epsxe\n");
     ASSERT_TRUE(WriteIni("nom", "nom2", "Spyro", file));
-    EXPECT_EQ(test::readFile(file), "[nom]\nnom1=Crash\nnom2=Spyro\n[exe]\nexe=/opt/epsxe\n");
+    EXPECT_EQ(testing::readFile(file), "[nom]\nnom1=Crash\nnom2=Spyro\n[exe]\nexe=/opt/epsxe\n");
 }
 
 #ifndef _WIN32

@@ -58,7 +58,7 @@ void PrintTo(const EditCase& c, std::ostream* out) {
 
 const EditCase kEditCases[] = {
     {"NewFileHoldsSectionAndKey", std::nullopt, "exe", "exe", "/opt/epsxe",
-     test::systemLineEnds("[exe]\nexe=/opt/epsxe\n"), "/opt/epsxe"},
+     testing::systemLineEnds("[exe]\nexe=/opt/epsxe\n"), "/opt/epsxe"},
     {"ReplacedValueKeepsKeySpelling", "[Exe]\r\n; note\r\n EXE = old \r\nx=1\r\n", "exe", "exe",
      "new", "[Exe]\r\n; note\r\n EXE =new\r\nx=1\r\n", "new"},
     {"NewKeyAfterLastKeyLine", "[a]\nk1=1\n\n; note\n[b]\nk=2\n", "a", "k2", "v",
@@ -68,7 +68,7 @@ const EditCase kEditCases[] = {
     {"NewSectionTakesTheFileLineEnds", "[a]\r\nk=1\r\n", "b", "k", "v",
      "[a]\r\nk=1\r\n[b]\r\nk=v\r\n", "v"},
     {"NewSectionAfterMissingFinalBreak", "; only a comment", "b", "k", "v",
-     test::systemLineEnds("; only a comment\n[b]\nk=v\n"), "v"},
+     testing::systemLineEnds("; only a comment\n[b]\nk=v\n"), "v"},
     {"ByteOrderMarkKept", "\xEF\xBB\xBF[a]\nk=1\n", "a", "k", "2", "\xEF\xBB\xBF[a]\nk=2\n", "2"},
     {"OtherLinesKeptByteForByte",
      "junk before\n[a]\n  odd line\t\nk=1\n\t\n[b]\nn=Trouv\xE9"
@@ -90,13 +90,13 @@ const EditCase kEditCases[] = {
      "[a]\r\nk=1\rn=v\r\n[b]\nj=2\n", "v"},
     {"NewLineAfterLoneCrKeepsTheEmptyLineAfterIt", "[a]\rk=1\n\n[b]\n", "a", "n", "v",
      "[a]\rk=1\nn=v\r\n\n[b]\n", "v"},
-    {"Utf16WrittenBackInUtf16", test::utf16Le(u"[nom]\r\nnom1=Ancien\r\nnom2=\U0001F3AE\r\n"),
+    {"Utf16WrittenBackInUtf16", testing::utf16Le(u"[nom]\r\nnom1=Ancien\r\nnom2=\U0001F3AE\r\n"),
      "nom", "nom1", "Trouvées",
-     test::utf16Le(u"[nom]\r\nnom1=Trouv\u00e9es\r\nnom2=\U0001F3AE\r\n"), "Trouvées"},
-    {"Utf16NewSection", test::utf16Le(u"[a]\r\nk=1"), "b", "k", "v",
-     test::utf16Le(u"[a]\r\nk=1\r\n[b]\r\nk=v\r\n"), "v"},
-    {"Utf16SectionRemoved", test::utf16Le(u"[a]\r\nk=1\r\n[b]\r\nk=2\r\n"), "a", "k", std::nullopt,
-     test::utf16Le(u"[b]\r\nk=2\r\n"), "<none>"},
+     testing::utf16Le(u"[nom]\r\nnom1=Trouv\u00e9es\r\nnom2=\U0001F3AE\r\n"), "Trouvées"},
+    {"Utf16NewSection", testing::utf16Le(u"[a]\r\nk=1"), "b", "k", "v",
+     testing::utf16Le(u"[a]\r\nk=1\r\n[b]\r\nk=v\r\n"), "v"},
+    {"Utf16SectionRemoved", testing::utf16Le(u"[a]\r\nk=1\r\n[b]\r\nk=2\r\n"), "a", "k",
+     std::nullopt, testing::utf16Le(u"[b]\r\nk=2\r\n"), "<none>"},
     {"RemoveSectionUpToNextHeader", "[a]\nk=1\n[b]\nk=2\n; about c\n\n[c]\nk=3\n", "b", "k",
      std::nullopt, "[a]\nk=1\n; about c\n[c]\nk=3\n", "<none>"},
     {"RemoveSectionKeepsItsComments", "[a]\n;mes notes\nk=1\n\t; indented\r\njunk\n[b]\nk=2\n", "a",
@@ -107,13 +107,13 @@ const EditCase kEditCases[] = {
     {"RemoveMissingSection", "[a]\nk=1", "b", "k", std::nullopt, "[a]\nk=1", "<none>"},
 };
 
-class IniEdit : public testing::TestWithParam<EditCase> {};
+class IniEdit : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(IniEdit, ChangesOnlyWhatItMust) {
     const EditCase& c = GetParam();
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    if (c.before) test::writeFile(file, *c.before);
+    if (c.before) testing::writeFile(file, *c.before);
     // Read first so the edit works on the cached parse, as in the program.
     ReadIni(c.section, c.key, file, "");
 
@@ -121,52 +121,52 @@ TEST_P(IniEdit, ChangesOnlyWhatItMust) {
         c.value ? WriteIni(c.section, c.key, *c.value, file) : RemoveIniSection(c.section, file);
 
     EXPECT_TRUE(stored);
-    EXPECT_EQ(test::readFile(file), c.after);
+    EXPECT_EQ(testing::readFile(file), c.after);
     EXPECT_EQ(ReadIni(c.section, c.key, file, "<none>"), c.readBack);
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"Tovrin.ini"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IniEdit, testing::ValuesIn(kEditCases),
+INSTANTIATE_TEST_SUITE_P(Cases, IniEdit, ::testing::ValuesIn(kEditCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniWrite, LongValueRoundTrips) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
     const std::string path = "/media/jeux/" + std::string(5000, 'p') + ".bin";
     ASSERT_TRUE(WriteIni("jeux", "jeux1", path, file));
     EXPECT_EQ(ReadIni("jeux", "jeux1", file, ""), path);
-    EXPECT_EQ(test::readFile(file), test::systemLineEnds("[jeux]\njeux1=" + path + "\n"));
+    EXPECT_EQ(testing::readFile(file), testing::systemLineEnds("[jeux]\njeux1=" + path + "\n"));
 }
 
 #ifndef _WIN32
 // A Linux file name is bytes: a catalogue whose folder or name is not UTF-8 (a folder
 // copied from an old Windows in Latin-1) is still read, written and found again.
 TEST(IniWrite, CatalogueNamedWithBytesThatAreNotUtf8) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string sub = folder.file("Caf\xE9");
     ASSERT_TRUE(std::filesystem::create_directory(sub));
     const std::string file = sub + "/Tovrin\xFF.ini";
     ASSERT_TRUE(WriteIni("jeux", "jeux1", "/media/Caf\xE9.bin", file));
     EXPECT_EQ(namesIn(sub), std::set<std::string>{"Tovrin\xFF.ini"});
-    EXPECT_EQ(test::readFile(file), "[jeux]\njeux1=/media/Caf\xE9.bin\n");
-    test::replaceFile(file, "[jeux]\njeux1=autre\n");
+    EXPECT_EQ(testing::readFile(file), "[jeux]\njeux1=/media/Caf\xE9.bin\n");
+    testing::replaceFile(file, "[jeux]\njeux1=autre\n");
     EXPECT_EQ(ReadIni("jeux", "jeux1", file, ""), "autre");
     ASSERT_TRUE(RemoveIniSection("jeux", file));
-    EXPECT_EQ(test::readFile(file), "");
+    EXPECT_EQ(testing::readFile(file), "");
 }
 #endif
 
 TEST(IniWrite, RemovingFromAMissingFileCreatesNothing) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     EXPECT_TRUE(RemoveIniSection("jeux", folder.file("Tovrin.ini")));
     EXPECT_TRUE(namesIn(folder.path()).empty());
 }
 
 #ifndef _WIN32
 TEST(IniWrite, KeepsPermissionBits) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeFile(file, "[a]\nk=1\n");
+    testing::writeFile(file, "[a]\nk=1\n");
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
     ASSERT_TRUE(WriteIni("a", "k", "2", file));
     struct stat info {};
@@ -175,7 +175,7 @@ TEST(IniWrite, KeepsPermissionBits) {
 }
 
 TEST(IniWrite, NewFileFollowsTheUmask) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -186,14 +186,14 @@ TEST(IniWrite, NewFileFollowsTheUmask) {
 }
 
 TEST(IniWrite, WritesThroughASymbolicLink) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string target = folder.file("real.ini");
     const std::string link = folder.file("Tovrin.ini");
-    test::writeFile(target, "[a]\nk=1\n");
+    testing::writeFile(target, "[a]\nk=1\n");
     std::filesystem::create_symlink(target, link);
     ASSERT_TRUE(WriteIni("a", "k", "2", link));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(test::readFile(target), "[a]\nk=2\n");
+    EXPECT_EQ(testing::readFile(target), "[a]\nk=2\n");
 }
 #endif
 
@@ -221,19 +221,19 @@ const FailedWriteCase kUnstorable[] = {
     {"LineFeedInSection", "a\nb", "k", "1"},
 };
 
-class IniUnstorable : public testing::TestWithParam<FailedWriteCase> {};
+class IniUnstorable : public ::testing::TestWithParam<FailedWriteCase> {};
 
 TEST_P(IniUnstorable, IsRefusedAndLeavesTheFile) {
     const FailedWriteCase& c = GetParam();
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeFile(file, "[a]\nk=1\n");
+    testing::writeFile(file, "[a]\nk=1\n");
     EXPECT_FALSE(WriteIni(c.section, c.key, c.value, file));
-    EXPECT_EQ(test::readFile(file), "[a]\nk=1\n");
+    EXPECT_EQ(testing::readFile(file), "[a]\nk=1\n");
     EXPECT_EQ(ReadIni("a", "k", file, ""), "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IniUnstorable, testing::ValuesIn(kUnstorable),
+INSTANTIATE_TEST_SUITE_P(Cases, IniUnstorable, ::testing::ValuesIn(kUnstorable),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Writing these would change bytes that were never part of the edit.
@@ -248,18 +248,18 @@ void PrintTo(const Utf16RefusalCase& c, std::ostream* out) {
 }
 
 const Utf16RefusalCase kUtf16Refusals[] = {
-    {"OddLastByte", test::utf16Le(u"[a]\r\nk=1\r\n") + 'x', "2"},
-    {"LoneSurrogate", test::utf16Le(u"[a]\r\nk=1\r\nz=\xD800\r\n"), "2"},
-    {"ValueNotText", test::utf16Le(u"[a]\r\nk=1\r\n"), "caf\xE9"},
+    {"OddLastByte", testing::utf16Le(u"[a]\r\nk=1\r\n") + 'x', "2"},
+    {"LoneSurrogate", testing::utf16Le(u"[a]\r\nk=1\r\nz=\xD800\r\n"), "2"},
+    {"ValueNotText", testing::utf16Le(u"[a]\r\nk=1\r\n"), "caf\xE9"},
 };
 
-class IniUtf16Refusal : public testing::TestWithParam<Utf16RefusalCase> {};
+class IniUtf16Refusal : public ::testing::TestWithParam<Utf16RefusalCase> {};
 
 TEST_P(IniUtf16Refusal, LeavesTheFileAsItWas) {
     const Utf16RefusalCase& c = GetParam();
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeFile(file, c.content);
+    testing::writeFile(file, c.content);
     EXPECT_FALSE(WriteIni("a", "k", c.value, file));
     {
         // Refused at once, or when the burst stores.
@@ -267,30 +267,30 @@ TEST_P(IniUtf16Refusal, LeavesTheFileAsItWas) {
         const bool accepted = WriteIni("a", "k", c.value, file);
         EXPECT_FALSE(accepted && burst.commit());
     }
-    EXPECT_EQ(test::readFile(file), c.content);
+    EXPECT_EQ(testing::readFile(file), c.content);
     EXPECT_EQ(ReadIni("a", "k", file, ""), "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IniUtf16Refusal, testing::ValuesIn(kUtf16Refusals),
+INSTANTIATE_TEST_SUITE_P(Cases, IniUtf16Refusal, ::testing::ValuesIn(kUtf16Refusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A burst's writes were accepted into an ordinary file that another program
 // then saved as UTF-16: a value that is no text cannot go into it any more.
 TEST(IniUtf16Refusal, BurstOverAFileThatTurnedUtf16) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
-    test::writeFile(file, "[a]\nk=1\n");
+    testing::writeFile(file, "[a]\nk=1\n");
     IniWriteBurst burst;
     ASSERT_TRUE(WriteIni("a", "k", "caf\xE9", file));
-    const std::string saved = test::utf16Le(u"[a]\r\nk=2\r\n");
-    test::replaceFile(file, saved);
+    const std::string saved = testing::utf16Le(u"[a]\r\nk=2\r\n");
+    testing::replaceFile(file, saved);
     EXPECT_FALSE(burst.commit());
-    EXPECT_EQ(test::readFile(file), saved);
+    EXPECT_EQ(testing::readFile(file), saved);
     EXPECT_EQ(ReadIni("a", "k", file, ""), "2");
 }
 
 TEST(IniWriteFailure, MissingFolderStoresNothing) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("absent/Tovrin.ini");
     EXPECT_FALSE(WriteIni("exe", "exe", "/opt/epsxe", file));
     EXPECT_EQ(ReadIni("exe", "exe", file, "---"), "---");
@@ -298,16 +298,16 @@ TEST(IniWriteFailure, MissingFolderStoresNothing) {
 }
 
 TEST(IniWriteFailure, FileWhereTheFolderShouldBe) {
-    const test::TempFolder folder;
-    test::writeFile(folder.file("somefile"), "data");
+    const testing::TempFolder folder;
+    testing::writeFile(folder.file("somefile"), "data");
     const std::string file = folder.file("somefile/Tovrin.ini");
     EXPECT_FALSE(WriteIni("exe", "exe", "/opt/epsxe", file));
     EXPECT_EQ(ReadIni("exe", "exe", file, "---"), "---");
-    EXPECT_EQ(test::readFile(folder.file("somefile")), "data");
+    EXPECT_EQ(testing::readFile(folder.file("somefile")), "data");
 }
 
 TEST(IniWriteFailure, FolderWhereTheFileShouldBe) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
     std::filesystem::create_directory(file);
     EXPECT_FALSE(WriteIni("exe", "exe", "/opt/epsxe", file));
@@ -319,12 +319,12 @@ TEST(IniWriteFailure, FolderWhereTheFileShouldBe) {
 // A full disk, as far as a test can make one: the file size limit makes the
 // temporary file's write fail half-way, in a child process so the limit stays there.
 TEST(IniWriteFailure, DiskFullLeavesTheOldFileAndNoTemporary) {
-    const test::TempFolder folder;
+    const testing::TempFolder folder;
     const std::string file = folder.file("Tovrin.ini");
     const std::string before =
         "[config]\r\nconfig=1\r\n[nom]\r\nnom1=Trouv\xE9"
         "es\r\n";
-    test::writeFile(file, before);
+    testing::writeFile(file, before);
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -340,7 +340,7 @@ TEST(IniWriteFailure, DiskFullLeavesTheOldFileAndNoTemporary) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(test::readFile(file), before);
+    EXPECT_EQ(testing::readFile(file), before);
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"Tovrin.ini"});
 }
 
@@ -348,11 +348,11 @@ TEST(IniWriteFailure, DiskFullLeavesTheOldFileAndNoTemporary) {
 // file can be made beside it): still updated, in place. Run as "nobody" in a
 // child when the tests run as root, whom no permission stops.
 TEST(IniWrite, FolderTakingNoNewFileStillUpdatesTheCatalogue) {
-    const test::TempFolder base;
+    const testing::TempFolder base;
     const std::string folder = base.file("app");
     std::filesystem::create_directory(folder);
     const std::string file = folder + "/Tovrin.ini";
-    test::writeFile(file, "[nom]\r\nnom1=Crash\r\n[image]\r\nimage1=a.jpg\r\n");
+    testing::writeFile(file, "[nom]\r\nnom1=Crash\r\n[image]\r\nimage1=a.jpg\r\n");
     ASSERT_EQ(::chmod(base.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
@@ -379,7 +379,7 @@ TEST(IniWrite, FolderTakingNoNewFileStillUpdatesTheCatalogue) {
     ::chmod(folder.c_str(), 0755);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(test::readFile(file), "[nom]\r\nnom1=Crash Bandicoot\r\nnom2=Spyro\r\n");
+    EXPECT_EQ(testing::readFile(file), "[nom]\r\nnom1=Crash Bandicoot\r\nnom2=Spyro\r\n");
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"Tovrin.ini"});
 }
 #endif

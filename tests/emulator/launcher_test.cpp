@@ -60,7 +60,7 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-using test::ScopedEnv;
+using tovrin::testing::ScopedEnv;
 
 // A runner that answers as the test says, beneath the recording one.
 class AnsweringRunner final : public platform::ProcessRunner {
@@ -75,7 +75,8 @@ public:
 class LauncherTest : public tovrin::testing::LauncherFixture {
 protected:
     void writeCatalogue(const std::string& exe, const std::string& extra = "") {
-        test::writeFile(catalogue, "[exe]\nexe=" + exe +
+        tovrin::testing::writeFile(catalogue,
+                                   "[exe]\nexe=" + exe +
                                        "\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=Ape Escape\n"
                                        "[jeux]\njeux1=" +
                                        app + "/CD/ape escape.bin\n" + extra);
@@ -83,7 +84,7 @@ protected:
 
     void writeProfile(const std::string& text = kProfile) {
         fs::create_directories(app + "/config-jeux");
-        test::writeFile(app + "/config-jeux/jeux1.reg", text);
+        tovrin::testing::writeFile(app + "/config-jeux/jeux1.reg", text);
     }
 
     std::string regwrite() const {
@@ -173,7 +174,7 @@ TEST_F(LauncherTest, FailedImportStartsNothing) {
 // The plugin not set, or the emulator not started: the plain launch.
 TEST_F(LauncherTest, RegistryOrEmulatorFailureFallsBackToThePlainLaunch) {
     writeProfile();
-    test::writeFile(app + "/blocked", "a file where the registry folder should be");
+    tovrin::testing::writeFile(app + "/blocked", "a file where the registry folder should be");
     platform::RegistryStore blocked(app + "/blocked/registry");
     registry.real = &blocked;
     writeCatalogue("/emu/epsxe", kOwnSettings);
@@ -234,7 +235,7 @@ protected:
         const std::string tool = app + "/regedit";
         fs::copy_file(TOVRIN_REGEDIT, standIn.empty() ? tool : tool + ".real");
         if (standIn.empty()) return;
-        test::writeFile(tool, "#!/bin/sh\n" + standIn + "exec \"$0.real\" \"$@\"\n");
+        tovrin::testing::writeFile(tool, "#!/bin/sh\n" + standIn + "exec \"$0.real\" \"$@\"\n");
         fs::permissions(tool, fs::perms::owner_all);
     }
 
@@ -324,7 +325,7 @@ TEST_F(LauncherTest, FailedSaveRecordsNothing) {
         {"tool hangs", notRun(RunResult::Outcome::TimedOut), "à temps"},
     };
     writeCatalogue("/emu/epsxe");
-    const std::string before = test::readFile(catalogue);
+    const std::string before = tovrin::testing::readFile(catalogue);
     AnsweringRunner answering;
     runner.real = &answering;
     for (const Case& c : cases) {
@@ -334,13 +335,13 @@ TEST_F(LauncherTest, FailedSaveRecordsNothing) {
         ASSERT_TRUE(problem);
         EXPECT_TRUE(startsWith(*problem, "Le profil vidéo n'a pas été enregistré.\n\n"));
         EXPECT_TRUE(contains(*problem, c.expected)) << *problem;
-        EXPECT_EQ(test::readFile(catalogue), before);
+        EXPECT_EQ(tovrin::testing::readFile(catalogue), before);
     }
 }
 
 TEST_F(LauncherTest, SaveWithoutAProfileFolderOrACatalogueSaysSo) {
     writeCatalogue("/emu/epsxe");
-    test::writeFile(app + "/config-jeux", "");
+    tovrin::testing::writeFile(app + "/config-jeux", "");
     auto problem = launcher()->saveProfile(plugin(5), 1);
     ASSERT_TRUE(problem);
     EXPECT_TRUE(contains(*problem, "« " + app + "/config-jeux » n'a pas pu être créé")) << *problem;
@@ -437,7 +438,7 @@ TEST_F(WineLauncherTest, OwnSettingsThatCannotBeAppliedStartNothing) {
 TEST_F(WineLauncherTest, WithoutWineEveryActionSaysWhatToInstall) {
     setup.wine.reset();
     writeProfile();
-    const std::string before = test::readFile(catalogue);
+    const std::string before = tovrin::testing::readFile(catalogue);
     auto launcher = wineLauncher();
     for (const LaunchResult& result : {launcher->launch(1), launcher->launchWithOwnSettings(1)}) {
         EXPECT_EQ(result.outcome, Outcome::NotApplied);
@@ -453,7 +454,7 @@ TEST_F(WineLauncherTest, WithoutWineEveryActionSaysWhatToInstall) {
     for (const std::string& message : {launcher->launch(1).message, *configure, *save})
         EXPECT_TRUE(contains(message, "paquet « wine »")) << message;
     EXPECT_EQ(log, Log{});
-    EXPECT_EQ(test::readFile(catalogue), before);
+    EXPECT_EQ(tovrin::testing::readFile(catalogue), before);
 }
 
 // The emulator is an ANSI program: an image whose name Wine's code page cannot hold goes by
@@ -461,9 +462,10 @@ TEST_F(WineLauncherTest, WithoutWineEveryActionSaysWhatToInstall) {
 // told and Wine runs nothing, not even its registry editor.
 TEST_F(WineLauncherTest, ImageOutsideTheCodePageGoesByItsShortNameOrNotAtAll) {
     const std::string image = app + "/CD/ファイナルファンタジー.bin";
-    test::writeFile(catalogue, "[exe]\nexe=" + setup.emulator +
-                                   "\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=FF\n[jeux]\njeux1=" +
-                                   image + "\n" + kOwnSettings);
+    tovrin::testing::writeFile(
+        catalogue, "[exe]\nexe=" + setup.emulator +
+                       "\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=FF\n[jeux]\njeux1=" + image + "\n" +
+                       kOwnSettings);
     writeProfile();
     const std::string start = "start /usr/bin/wine [" + setup.emulator +
                               "] [-nogui] [-loadiso] [Z:" + windowsSlashes(app) +
@@ -497,10 +499,10 @@ TEST_F(WineLauncherTest, ImageOutsideTheCodePageGoesByItsShortNameOrNotAtAll) {
 // A Linux emulator takes its arguments as they are: nothing changes for it.
 TEST_F(LauncherTest, NativeEmulatorGetsTheImageAsItIs) {
     const std::string image = app + "/CD/ファイナルファンタジー.bin";
-    test::writeFile(catalogue,
-                    "[exe]\nexe=/emu/epsxe\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=FF\n"
-                    "[jeux]\njeux1=" +
-                        image + "\n" + kOwnSettings);
+    tovrin::testing::writeFile(catalogue,
+                               "[exe]\nexe=/emu/epsxe\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=FF\n"
+                               "[jeux]\njeux1=" +
+                                   image + "\n" + kOwnSettings);
     const std::string start = "start /emu/epsxe [-nogui] [-loadiso] [" + image + "]";
     EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);
     EXPECT_EQ(launcher()->launchWithOwnSettings(1).outcome, Outcome::Started);
@@ -514,7 +516,7 @@ TEST_F(WineLauncherTest, ConfigureRunsTheHelperAndReadsItsAnswer) {
     ASSERT_TRUE(problem);
     EXPECT_TRUE(contains(*problem, "« gpuconfig.exe »")) << *problem;
 
-    test::writeFile(app + "/gpuconfig.exe", "MZ");
+    tovrin::testing::writeFile(app + "/gpuconfig.exe", "MZ");
     log.clear();
     EXPECT_EQ(wineLauncher()->configure(plugin(5)), std::nullopt);
     EXPECT_EQ(log,
@@ -541,7 +543,7 @@ TEST_F(WineLauncherTest, SaveTakesWinesExportThenRecordsTheProfile) {
 
     AnsweringRunner wine;
     wine.answer = [](const std::vector<std::string>& args) {
-        test::writeFile(linuxOf(args.at(2)), platform::regtext::encodeUtf16Le(kProfile));
+        tovrin::testing::writeFile(linuxOf(args.at(2)), platform::regtext::encodeUtf16Le(kProfile));
         return finished(0);
     };
     runner.real = &wine;
@@ -550,7 +552,8 @@ TEST_F(WineLauncherTest, SaveTakesWinesExportThenRecordsTheProfile) {
     EXPECT_EQ(log.front(), "busy Enregistrement des réglages du plugin vidéo depuis Wine…");
     EXPECT_TRUE(contains(log[1], "[regedit] [/E] [")) << log[1];
     EXPECT_TRUE(contains(log[1], "] [" + std::string(kOpenGL2Key) + "]")) << log[1];
-    EXPECT_EQ(platform::regtext::decode(test::readFile(app + "/config-jeux/jeux1.reg")), kProfile);
+    EXPECT_EQ(platform::regtext::decode(tovrin::testing::readFile(app + "/config-jeux/jeux1.reg")),
+              kProfile);
     EXPECT_EQ(ReadIni("config_jeux", "configjeux1", catalogue, ""), "jeux1.reg");
     EXPECT_EQ(ReadIni("config_jeux", "pluginjeux1", catalogue, ""), "gpuPeteOpenGL2.dll");
 }
@@ -571,8 +574,8 @@ TEST_F(LauncherTest, TheCataloguesEmulatorChoosesTheLauncher) {
     ScopedEnv noWine("PATH", "/nonexistent");
     ScopedEnv prefix("WINEPREFIX", app + "/no prefix");
     fs::create_directories(app + "/ePSXe");
-    test::writeFile(app + "/ePSXe/ePSXe.exe", windowsProgram());
-    test::writeFile(app + "/ePSXe/epsxe", "#!/bin/sh\n");
+    tovrin::testing::writeFile(app + "/ePSXe/ePSXe.exe", windowsProgram());
+    tovrin::testing::writeFile(app + "/ePSXe/epsxe", "#!/bin/sh\n");
 
     writeCatalogue(app + "/ePSXe/ePSXe.exe");
     const LaunchResult windows = launcher()->launch(1);
@@ -581,7 +584,7 @@ TEST_F(LauncherTest, TheCataloguesEmulatorChoosesTheLauncher) {
     EXPECT_EQ(log, Log{});
 
     // The name plays no part: a Linux emulator called epsxe.exe is still started natively.
-    test::writeFile(app + "/ePSXe/ePSXe.exe", "#!/bin/sh\n");
+    tovrin::testing::writeFile(app + "/ePSXe/ePSXe.exe", "#!/bin/sh\n");
     EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);
     writeCatalogue(app + "/ePSXe/epsxe");
     EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);

@@ -22,7 +22,7 @@ using namespace tovrin;
 using namespace tovrin::emulator;
 using Log = tovrin::testing::Log;
 using Outcome = LaunchResult::Outcome;
-using test::ScopedEnv;
+using tovrin::testing::ScopedEnv;
 
 namespace {
 
@@ -33,7 +33,7 @@ bool contains(const std::string& text, const std::string& part) {
 // A file, with the folders it needs.
 void put(const std::string& file, const std::string& bytes) {
     fs::create_directories(fs::path(file).parent_path());
-    test::writeFile(file, bytes);
+    tovrin::testing::writeFile(file, bytes);
 }
 
 // A raw CD sector's first bytes: sync, address, mode 2.
@@ -49,19 +49,19 @@ protected:
     void SetUp() override {
         fs::create_directories(app + "/bin");
         fs::create_directories(app + "/CD");
-        test::writeFile(imagePath, rawSectorStart() + "disc");
+        tovrin::testing::writeFile(imagePath, rawSectorStart() + "disc");
     }
 
     // A stand-in program file named as the emulator.
     std::string program(const std::string& name) {
         const std::string path = app + "/bin/" + name;
-        test::writeFile(path, "#!/bin/sh\n");
+        tovrin::testing::writeFile(path, "#!/bin/sh\n");
         fs::permissions(path, fs::perms::owner_all);
         return path;
     }
 
     void writeCatalogue(const std::string& exe, const std::string& extra = "") {
-        test::writeFile(catalogue, "[exe]\nexe=" + exe +
+        tovrin::testing::writeFile(catalogue, "[exe]\nexe=" + exe +
                                        "\n[nombre_de_jeux]\nnbr=1\n[nom]\nnom1=Ape Escape\n"
                                        "[jeux]\njeux1=" +
                                        imagePath + "\n" + extra);
@@ -126,20 +126,20 @@ TEST_F(PcsxrTest, PlainLaunchRunsTheDiscWithoutItsWindowOnceConfigured) {
     EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);
     EXPECT_EQ(log, (Log{"start " + exe + " [-cdfile] [" + imagePath + "]",
                         "start " + exe + " [-nogui] [-cdfile] [" + imagePath + "]"}));
-    EXPECT_EQ(test::readFile(home + "/.pcsxr/pcsxr.cfg"), kConfig);
+    EXPECT_EQ(tovrin::testing::readFile(home + "/.pcsxr/pcsxr.cfg"), kConfig);
 }
 
 TEST_F(PcsxrTest, OwnSettingsMakeThePluginAndItsSettingsPcsxrs) {
     configure("Bios = HLE\r\nGpu = libDFXVideo.so\r\nPluginsDir = \r\n");
-    test::writeFile(pluginFolder + "/gpuPeopsMesaGL.cfg", "ResX = 640\n");
+    tovrin::testing::writeFile(pluginFolder + "/gpuPeopsMesaGL.cfg", "ResX = 640\n");
     fs::create_directories(app + "/config-jeux");
-    test::writeFile(app + "/config-jeux/jeux1.pcsxr.cfg", "ResX = 320\nResY = 240\n");
+    tovrin::testing::writeFile(app + "/config-jeux/jeux1.pcsxr.cfg", "ResX = 320\nResY = 240\n");
     writeCatalogue(exe, kOwnSettings);
     const LaunchResult result = launcher()->launchWithOwnSettings(1);
     EXPECT_EQ(result.outcome, Outcome::Started) << result.message;
-    EXPECT_EQ(test::readFile(home + "/.pcsxr/pcsxr.cfg"),
+    EXPECT_EQ(tovrin::testing::readFile(home + "/.pcsxr/pcsxr.cfg"),
               "Bios = HLE\r\nGpu = libpeopsxgl.so\r\nPluginsDir = \r\n");
-    EXPECT_EQ(test::readFile(pluginFolder + "/gpuPeopsMesaGL.cfg"), "ResX = 320\nResY = 240\n");
+    EXPECT_EQ(tovrin::testing::readFile(pluginFolder + "/gpuPeopsMesaGL.cfg"), "ResX = 320\nResY = 240\n");
     EXPECT_EQ(log, Log{"start " + exe + " [-nogui] [-cdfile] [" + imagePath + "]"});
 }
 
@@ -167,7 +167,7 @@ TEST_F(PcsxrTest, OwnSettingsThatCannotApplyStartNothing) {
         EXPECT_TRUE(contains(result.message, c.expected)) << result.message;
         EXPECT_EQ(log, Log{});
         if (c.configured) {
-            EXPECT_EQ(test::readFile(home + "/.pcsxr/pcsxr.cfg"), kConfig);
+            EXPECT_EQ(tovrin::testing::readFile(home + "/.pcsxr/pcsxr.cfg"), kConfig);
         }
     }
 }
@@ -184,9 +184,9 @@ TEST_F(PcsxrTest, SavingCopiesThePluginsSettingsIntoTheGamesProfile) {
     EXPECT_TRUE(contains(*problem, "n'a pas encore de réglages")) << *problem;
     EXPECT_EQ(ini("config_jeux", "pluginjeux1"), "");
 
-    test::writeFile(pluginFolder + "/gpuPeopsMesaGL.cfg", "ResX = 800\n");
+    tovrin::testing::writeFile(pluginFolder + "/gpuPeopsMesaGL.cfg", "ResX = 800\n");
     EXPECT_EQ(made->saveProfile(gl.view(), 1), std::nullopt);
-    EXPECT_EQ(test::readFile(app + "/config-jeux/jeux1.pcsxr.cfg"), "ResX = 800\n");
+    EXPECT_EQ(tovrin::testing::readFile(app + "/config-jeux/jeux1.pcsxr.cfg"), "ResX = 800\n");
     EXPECT_EQ(ini("config_jeux", "configjeux1"), "jeux1.pcsxr.cfg");
     EXPECT_EQ(ini("config_jeux", "pluginjeux1"), "libpeopsxgl.so");
 }
@@ -194,9 +194,9 @@ TEST_F(PcsxrTest, SavingCopiesThePluginsSettingsIntoTheGamesProfile) {
 // The GPU plugins of both folders, each file name once, the others left out.
 TEST_F(PcsxrTest, TheVideoWindowListsTheGpuPlugins) {
     for (const std::string name : {"libpeopsxgl.so", "libDFSound.so", "libOwnGpu.so"})
-        test::writeFile(pluginFolder + "/" + name, "");
+        tovrin::testing::writeFile(pluginFolder + "/" + name, "");
     for (const std::string name : {"libpeopsxgl.so", "libDFXVideo.so", "cfgDFXVideo"})
-        test::writeFile(systemFolder + "/" + name, "");
+        tovrin::testing::writeFile(systemFolder + "/" + name, "");
     plugins.answer = [](const std::string& library, const std::string& entry) {
         EXPECT_EQ(entry, "PSEgetLibType");
         return contains(library, "Sound") ? 4L : 2L;
@@ -222,7 +222,7 @@ TEST_F(PcsxrTest, ConfigureRunsTheDialogProgramInThePluginFolder) {
     EXPECT_EQ(log, Log{});
 
     fs::remove_all(home);
-    test::writeFile(systemFolder + "/cfgpeopsxgl", "#!/bin/sh\n");
+    tovrin::testing::writeFile(systemFolder + "/cfgpeopsxgl", "#!/bin/sh\n");
     fs::permissions(systemFolder + "/cfgpeopsxgl", fs::perms::owner_all);
     EXPECT_EQ(direct().configure(gl.view()), std::nullopt);
     EXPECT_TRUE(fs::is_directory(pluginFolder));
@@ -280,7 +280,7 @@ TEST_F(MednafenTest, ABareImageIsHandedOverByACueSheetOfOurOwn) {
     writeCatalogue(exe);
     EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);
     EXPECT_EQ(log, started(ownCue()));
-    EXPECT_EQ(test::readFile(ownCue()),
+    EXPECT_EQ(tovrin::testing::readFile(ownCue()),
               "FILE \"disque.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
     EXPECT_EQ(fs::read_symlink(app + "/mednafen-cd/jeux1/disque.bin"), imagePath);
     std::vector<std::string> beside;
@@ -289,7 +289,7 @@ TEST_F(MednafenTest, ABareImageIsHandedOverByACueSheetOfOurOwn) {
     EXPECT_EQ(beside, std::vector<std::string>{"ape escape.bin"});
 
     // The player's own cue sheet, when there is one, is the one handed over.
-    test::writeFile(app + "/CD/ape escape.cue", "FILE \"ape escape.bin\" BINARY\n");
+    tovrin::testing::writeFile(app + "/CD/ape escape.cue", "FILE \"ape escape.bin\" BINARY\n");
     log.clear();
     EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);
     EXPECT_EQ(log, started(app + "/CD/ape escape.cue"));
@@ -316,7 +316,7 @@ TEST_F(MednafenTest, ARefusalAtOnceIsToldWithItsReason) {
          "module \"psx\"."},
     };
     for (const auto& c : cases) {
-        test::writeFile(exe, "#!/bin/sh\n" + c.says + "\nexit 255\n");
+        tovrin::testing::writeFile(exe, "#!/bin/sh\n" + c.says + "\nexit 255\n");
         const LaunchResult result = launcher()->launch(1);
         EXPECT_EQ(result.outcome, Outcome::EmulatorNotStarted);
         EXPECT_TRUE(contains(result.message, c.expected)) << result.message;
@@ -324,12 +324,12 @@ TEST_F(MednafenTest, ARefusalAtOnceIsToldWithItsReason) {
 }
 
 TEST_F(MednafenTest, CueSheetModeFollowsTheImage) {
-    test::writeFile(app + "/plain.iso", std::string(2048, 'x'));
+    tovrin::testing::writeFile(app + "/plain.iso", std::string(2048, 'x'));
     EXPECT_EQ(mednafen::cueSheetFor(app + "/plain.iso", "disque.iso"),
               "FILE \"disque.iso\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n");
     std::string mode1 = rawSectorStart();
     mode1[15] = 1;
-    test::writeFile(app + "/raw1.img", mode1);
+    tovrin::testing::writeFile(app + "/raw1.img", mode1);
     EXPECT_TRUE(contains(mednafen::cueSheetFor(app + "/raw1.img", "d.img"), "MODE1/2352"));
 }
 
@@ -338,7 +338,7 @@ TEST_F(MednafenTest, CueSheetModeFollowsTheImage) {
 TEST_F(MednafenTest, OwnSettingsGoIntoAnOverrideFileOfOurs) {
     installBios();
     put(home + "/.mednafen/mednafen.cfg", "psx.xscale 4.000000\npsx.stretch 0\nvideo.fs 0\n");
-    const std::string before = test::readFile(home + "/.mednafen/mednafen.cfg");
+    const std::string before = tovrin::testing::readFile(home + "/.mednafen/mednafen.cfg");
     writeCatalogue(exe);
     auto made = launcher();
     const std::vector<ListedPlugin> drivers = made->videoPlugins();
@@ -363,12 +363,12 @@ TEST_F(MednafenTest, OwnSettingsGoIntoAnOverrideFileOfOurs) {
 
     const LaunchResult result = made->launchWithOwnSettings(1);
     EXPECT_EQ(result.outcome, Outcome::Started) << result.message;
-    const std::string written = test::readFile(overrideFile());
+    const std::string written = tovrin::testing::readFile(overrideFile());
     EXPECT_EQ(written.rfind(mednafen::kOwnMark, 0), 0u) << written;
     for (const std::string line : {"video.driver softfb\n", "video.fs 1\n", "psx.xscale 1\n",
                                    "psx.yscale 1\n", "psx.stretch full\n", "psx.scanlines 50\n"})
         EXPECT_TRUE(contains(written, line)) << written;
-    EXPECT_EQ(test::readFile(home + "/.mednafen/mednafen.cfg"), before);
+    EXPECT_EQ(tovrin::testing::readFile(home + "/.mednafen/mednafen.cfg"), before);
 
     EXPECT_EQ(made->launch(1).outcome, Outcome::Started);
     EXPECT_FALSE(fs::exists(overrideFile()));
@@ -378,14 +378,14 @@ TEST_F(MednafenTest, OwnSettingsGoIntoAnOverrideFileOfOurs) {
 TEST_F(MednafenTest, ThePlayersOwnOverrideFileStays) {
     installBios();
     fs::create_directories(app + "/config-jeux");
-    test::writeFile(app + "/config-jeux/jeux1.mednafen.cfg", "video.driver opengl\n");
+    tovrin::testing::writeFile(app + "/config-jeux/jeux1.mednafen.cfg", "video.driver opengl\n");
     put(overrideFile(), "psx.xscale 1\n");
     writeCatalogue(exe, "[config_jeux]\npluginjeux1=opengl\nconfigjeux1=jeux1.mednafen.cfg\n");
     const LaunchResult result = launcher()->launchWithOwnSettings(1);
     EXPECT_EQ(result.outcome, Outcome::NotApplied);
     EXPECT_TRUE(contains(result.message, "qui ne viennent pas de Tovrin")) << result.message;
     EXPECT_EQ(launcher()->launch(1).outcome, Outcome::Started);
-    EXPECT_EQ(test::readFile(overrideFile()), "psx.xscale 1\n");
+    EXPECT_EQ(tovrin::testing::readFile(overrideFile()), "psx.xscale 1\n");
     EXPECT_EQ(log, started(ownCue()));
 }
 

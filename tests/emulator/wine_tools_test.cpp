@@ -66,11 +66,11 @@ protected:
 
     std::string writeProfile(const std::string& bytes) {
         const std::string profile = app + "/config-jeux/jeux4.reg";
-        test::writeFile(profile, bytes);
+        tovrin::testing::writeFile(profile, bytes);
         return profile;
     }
 
-    test::TempFolder folder;
+    tovrin::testing::TempFolder folder;
     std::string dir = folder.path().string();
     std::string app;
     winemode::Setup setup;
@@ -132,7 +132,7 @@ TEST_F(WineTools, SettingsGoInOneRegeditCallPluginFirstAndTheFileIsGoneAfter) {
     runner.handler = [&](const std::vector<std::string>& args) {
         EXPECT_EQ(args.size(), 4u);
         pluginFile = linuxOf(args[2]);
-        pluginText = platform::regtext::decode(test::readFile(pluginFile));
+        pluginText = platform::regtext::decode(tovrin::testing::readFile(pluginFile));
         EXPECT_EQ(linuxOf(args[3]), profile);
         return finished(0,
                         "wine: configuration in '/x' has been updated.\n"
@@ -208,24 +208,25 @@ TEST_F(WineTools, AProfileIsReplacedOnlyByACompleteExport) {
         {"not UTF-16", "Windows Registry Editor Version 5.00\r\n", 1, false},
     };
     for (const Case& c : cases) {
-        test::writeFile(profile, "old profile");
+        tovrin::testing::writeFile(profile, "old profile");
         runner.handler = [&](const std::vector<std::string>& args) {
             EXPECT_EQ(args[0], "regedit");
             EXPECT_EQ(args[1], "/E");
             EXPECT_EQ(args[3], kKey);
-            if (c.exported) test::writeFile(linuxOf(args[2]), *c.exported);
+            if (c.exported) tovrin::testing::writeFile(linuxOf(args[2]), *c.exported);
             return finished(0, c.exported ? "" : "regedit: Unable to open the registry key.\n");
         };
         const RunResult result = winemode::exportProfile(runner, setup, profile, kKey);
         EXPECT_EQ(result.outcome, RunResult::Outcome::Finished) << c.name;
         EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
-        EXPECT_EQ(test::readFile(profile), c.replaced ? goodProfile : "old profile") << c.name;
+        EXPECT_EQ(tovrin::testing::readFile(profile), c.replaced ? goodProfile : "old profile")
+            << c.name;
     }
 }
 
 TEST_F(WineTools, TheHelpersExitCodeTellsWhatWentWrong) {
     using Outcome = platform::PluginCall::Outcome;
-    test::writeFile(app + "/gpuconfig.exe", "MZ");
+    tovrin::testing::writeFile(app + "/gpuconfig.exe", "MZ");
     struct Case {
         int exitCode;
         Outcome outcome;
@@ -281,9 +282,9 @@ TEST_F(WineTools, OnlyAWindowsEmulatorGoesThroughWine) {
     pe.replace(0, 2, "MZ");
     pe[0x3C] = char(0x80);
     pe.replace(0x80, 4, std::string("PE\0\0", 4));
-    test::writeFile(dir + "/ePSXe/epsxe.exe", pe);
-    test::writeFile(dir + "/ePSXe/epsxe", "#!/bin/sh\n");
-    const test::ScopedEnv wineprefix("WINEPREFIX", dir + "/no prefix");
+    tovrin::testing::writeFile(dir + "/ePSXe/epsxe.exe", pe);
+    tovrin::testing::writeFile(dir + "/ePSXe/epsxe", "#!/bin/sh\n");
+    const tovrin::testing::ScopedEnv wineprefix("WINEPREFIX", dir + "/no prefix");
     const auto windows = winemode::forEmulator(dir + "/ePSXe/../ePSXe/epsxe.exe");
     ASSERT_TRUE(windows);
     EXPECT_EQ(windows->emulator, dir + "/ePSXe/epsxe.exe");
@@ -297,7 +298,7 @@ TEST_F(WineTools, OnlyAWindowsEmulatorGoesThroughWine) {
     fs::create_directories(prefix + "/dosdevices");
     fs::create_directories(prefix + "/drive_c/ePSXe");
     fs::create_symlink("../drive_c", prefix + "/dosdevices/c:");
-    test::writeFile(prefix + "/drive_c/ePSXe/epsxe.exe", pe);
+    tovrin::testing::writeFile(prefix + "/drive_c/ePSXe/epsxe.exe", pe);
     ::setenv("WINEPREFIX", prefix.c_str(), 1);
     const auto onDriveC = winemode::forEmulator("C:\\ePSXe\\epsxe.exe");
     ASSERT_TRUE(onDriveC);

@@ -47,9 +47,7 @@ struct App : testing::Form1Harness {
     testing::ScriptedFileSearch* search = nullptr;
 };
 
-void click(ui::CommandButton& button) {
-    QTest::mouseClick(button.widget(), Qt::LeftButton);
-}
+using tovrin::testing::click;
 
 // Each action up to the click that stores, which `store` makes.
 using Store = std::function<void()>;

@@ -13,7 +13,9 @@
 
 #include "catalogue/module1.h"
 #include "platform/processes/process_starter.h"
+#include "tests/support/bad_catalogues.h"
 #include "tests/support/form1_harness.h"
+#include "tests/support/form1_messages.h"
 #include "tests/support/list_input.h"
 #include "ui/qt/native.h"
 
@@ -25,21 +27,12 @@ using tovrin::testing::writeFile;
 
 namespace {
 
-using Message = ui::ScriptedDialogs::Message;
-const Message kDamaged{"Le fichier ini est endommagé!", ui::MsgIcon::Critical, "Tovrin"};
-const Message kNotConfigured{"Veuillez configurer le launcher!", ui::MsgIcon::None, "Tovrin"};
+using Message = tovrin::testing::ScriptedDialogs::Message;
+using tovrin::testing::kDamaged;
+using tovrin::testing::kNotConfigured;
 
-std::string garbage(std::size_t size) {
-    std::string bytes(size, '\0');
-    unsigned state = 2463534242u;
-    for (auto& b : bytes) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        b = char(state & 0xff);
-    }
-    return bytes;
-}
+using tovrin::testing::garbage;
+using tovrin::testing::hugeCatalogue;
 
 const std::string kGames =
     "[config]\nconfig=1\n[nombre_de_jeux]\nnbr=2\n[nom]\nnom1=Final Fantasy VII\n"
@@ -136,10 +129,7 @@ private slots:
     // A hundred megabytes of games: the list fills and the file stays as it was.
     void hugeCatalogueLoadsUntouched() {
         Harness h;
-        std::string text = kGames;
-        text.reserve(100u << 20);
-        const std::string filler = "; " + std::string(1000, 'x') + "\n";
-        while (text.size() < (100u << 20)) text += filler;
+        const std::string text = hugeCatalogue(kGames, "\n");
         writeFile(h.catalogue(), text);
         Form1& form = h.start();
         QCOMPARE(h.dialogs.messages, std::vector<Message>{});

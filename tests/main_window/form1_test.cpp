@@ -15,6 +15,7 @@
 #include "platform/processes/process_starter.h"
 #include "platform/registry/registry_store.h"
 #include "tests/support/form1_harness.h"
+#include "tests/support/form1_messages.h"
 #include "tests/support/list_input.h"
 #include "tests/support/mouse_input.h"
 #include "ui/qt/native.h"
@@ -27,11 +28,10 @@ using tovrin::testing::writeFile;
 
 namespace {
 
-using Message = ui::ScriptedDialogs::Message;
-const Message kDamaged{"Le fichier ini est endommagé!", ui::MsgIcon::Critical, "Tovrin"};
-const Message kNotConfigured{"Veuillez configurer le launcher!", ui::MsgIcon::None, "Tovrin"};
-const Message kNoOwnSettings{"Il ni pas de réglages personnalisés pour ce jeu ",
-                             ui::MsgIcon::Critical, "Tovrinel"};
+using Message = tovrin::testing::ScriptedDialogs::Message;
+using tovrin::testing::kDamaged;
+using tovrin::testing::kNoOwnSettings;
+using tovrin::testing::kNotConfigured;
 
 bool processGone(int pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

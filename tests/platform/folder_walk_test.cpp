@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "tests/support/child_processes.h"
 
 namespace tovrin::platform {
 namespace {
@@ -32,10 +32,7 @@ std::vector<std::string> walk(const std::string& folder, WalkResult* result = nu
     return found;
 }
 
-void touch(const fs::path& file) {
-    fs::create_directories(file.parent_path());
-    testing::writeFile(file, "");
-}
+using testing::touch;
 
 TEST(FilePatterns, MatchWithoutRegardToCase) {
     struct Case {

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "test_support.h"
+#include "tests/support/child_processes.h"
 
 namespace tovrin::platform {
 namespace {

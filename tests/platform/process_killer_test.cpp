@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/processes/process_table_posix.h"
-#include "test_support.h"
+#include "tests/support/child_processes.h"
 
 extern char** environ;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "tests/support/child_processes.h"
 
 namespace tovrin::platform {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/registry/registry_store.h"
-#include "test_support.h"
+#include "tests/support/child_processes.h"
 
 namespace tovrin::platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "test_support.h"
+#include "tests/support/child_processes.h"
 
 namespace tovrin::platform {
 namespace {

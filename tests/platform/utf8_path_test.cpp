@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/files/file_io.h"
-#include "test_support.h"
+#include "tests/support/child_processes.h"
 
 namespace tovrin::platform {
 namespace {

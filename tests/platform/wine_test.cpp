@@ -10,13 +10,13 @@
 #include <string>
 
 #include "platform/wine/wine.h"
-#include "tests/platform/test_support.h"
+#include "tests/support/child_processes.h"
 
 namespace fs = std::filesystem;
 using namespace tovrin::platform;
-namespace support = tovrin::platform::testing;
+namespace support = tovrin::testing;
+using support::ScopedEnv;
 using support::TempFolder;
-using tovrin::test::ScopedEnv;
 
 namespace {
 

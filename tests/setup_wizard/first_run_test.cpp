@@ -8,19 +8,21 @@
 
 #include "catalogue/module1.h"
 #include "tests/support/form1_harness.h"
+#include "tests/support/mouse_input.h"
 #include "ui/qt/native.h"
 
 using namespace tovrin;
-using Message = ui::ScriptedDialogs::Message;
+using Message = tovrin::testing::ScriptedDialogs::Message;
 using tovrin::testing::readFile;
 using tovrin::testing::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
 
-void click(ui::CommandButton& button) {
+// Each step's button, once its window shows it.
+void clickShown(ui::CommandButton& button) {
     QTRY_VERIFY(button.Visible());
-    QTest::mouseClick(button.widget(), Qt::LeftButton);
+    tovrin::testing::click(button);
 }
 
 }  // namespace
@@ -47,31 +49,31 @@ private slots:
         Form1& main = first.start();
         QCOMPARE(first.dialogs.messages.at(0).text,
                  std::string("Veuillez configurer le launcher!"));
-        click(main.Command1);
+        clickShown(main.Command1);
         auto& wizard = *first.forms.Get<Form2>(ui::FormId::Form2);
         QVERIFY(wizard.Visible() && !main.Visible());
         QCOMPARE(int(wizard.etape()), 1);
 
         first.dialogs.fileAnswers.push_back("/opt/epsxe/epsxe");
-        click(wizard.Command1);
+        clickShown(wizard.Command1);
         first.dialogs.folderAnswers.push_back(games.string());
-        click(wizard.Command2);
-        click(wizard.Command3);
+        clickShown(wizard.Command2);
+        clickShown(wizard.Command3);
 
         auto& detection = *first.forms.Get<Form3>(ui::FormId::Form3);
         QVERIFY(detection.Visible() && !wizard.Visible());
         QTRY_COMPARE_WITH_TIMEOUT(first.dialogs.messages.size(), size_t(2), 20000);
         QCOMPARE(first.dialogs.messages.back().text, std::string("Recherche terminé"));
         QCOMPARE(detection.List1.ListCount(), 3);
-        click(detection.Command1);
+        clickShown(detection.Command1);
         const char* names[] = {"Crash Bandicoot", "Gran Turismo 2", "Tekken 3"};
         for (const char* name : names) {
             first.dialogs.fileAnswers.push_back(shotPath);
-            click(detection.Command5);
+            clickShown(detection.Command5);
             QTest::keyClicks(detection.Text2.widget(), name);
-            click(detection.Command2);
+            clickShown(detection.Command2);
         }
-        click(detection.Command4);
+        clickShown(detection.Command4);
         QCOMPARE(first.dialogs.messages.back().text,
                  std::string("Fermer puis relancer l'application,bon jeu ;) "));
         QVERIFY(main.Visible());
@@ -95,7 +97,7 @@ private slots:
         QCOMPARE(second.log.at(0), std::string("kill epsxe.exe"));
         QCOMPARE(restarted.Image1.picturePath(), shotPath);
 
-        click(restarted.Command2);
+        clickShown(restarted.Command2);
         QCOMPARE(second.log.back(),
                  "start /opt/epsxe/epsxe [-nogui] [-loadiso] [" + games.string() + "/crash.ISO]");
     }

@@ -13,12 +13,13 @@
 #include "catalogue/module1.h"
 #include "tests/support/control_table.h"
 #include "tests/support/form1_harness.h"
+#include "tests/support/mouse_input.h"
 #include "tests/support/scripted_search.h"
 #include "ui/qt/native.h"
 
 using namespace tovrin;
 using Harness = tovrin::testing::Form1Harness;
-using Message = ui::ScriptedDialogs::Message;
+using Message = tovrin::testing::ScriptedDialogs::Message;
 using tovrin::testing::faceRole;
 using tovrin::testing::readFile;
 using tovrin::testing::textRole;
@@ -37,9 +38,7 @@ Form2& openWizard(Harness& h) {
     return *h.forms.Get<Form2>(ui::FormId::Form2);
 }
 
-void click(ui::CommandButton& button) {
-    QTest::mouseClick(button.widget(), Qt::LeftButton);
-}
+using tovrin::testing::click;
 
 // The catalogue cannot be stored: a folder stands where its file should be.
 void blockCatalogue(Harness& h) {

@@ -15,11 +15,12 @@
 #include "catalogue/module1.h"
 #include "tests/support/control_table.h"
 #include "tests/support/form1_harness.h"
+#include "tests/support/mouse_input.h"
 #include "tests/support/scripted_search.h"
 #include "ui/qt/native.h"
 
 using namespace tovrin;
-using Message = ui::ScriptedDialogs::Message;
+using Message = tovrin::testing::ScriptedDialogs::Message;
 using tovrin::testing::readFile;
 using tovrin::testing::rows;
 using tovrin::testing::ScriptedFileSearch;
@@ -36,14 +37,9 @@ const Message kNoName{"Entré un nom pour ce jeu!", ui::MsgIcon::None, "Tovrinel
 const Message kRestart{"Fermer puis relancer l'application,bon jeu ;) ", ui::MsgIcon::None,
                        "Tovrin"};
 
-void click(ui::CommandButton& button) {
-    QTest::mouseClick(button.widget(), Qt::LeftButton);
-}
+using tovrin::testing::click;
 
-void touch(const fs::path& file) {
-    fs::create_directories(file.parent_path());
-    writeFile(file.string(), "");
-}
+using tovrin::testing::touch;
 
 // The wizard up to "Detect", over a catalogue holding the emulator and the folder.
 struct Wizard : testing::Form1Harness {
@@ -331,7 +327,7 @@ private slots:
         const std::string stored = w.file();
         QVERIFY(!f.flushTimer().Enabled());
         // Once the walk has ended, all it still handed over waits here: none of it may count.
-        dynamic_cast<ThreadedFileSearch&>(f.recherche1()).waitForTheWalk();
+        dynamic_cast<ui::ThreadedFileSearch&>(f.recherche1()).waitForTheWalk();
         QCoreApplication::sendPostedEvents();
         QCOMPARE(f.List1.ListCount(), listed);
         QCOMPARE(w.file(), stored);

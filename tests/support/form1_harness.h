@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/windows.h"
+#include "app/forms.h"
 #include "main_window/form1.h"
 #include "main_window/frm_about.h"
 #include "setup_wizard/dialog.h"
@@ -13,12 +13,11 @@
 
 namespace tovrin::testing {
 
-using test::readFile;
-using test::writeFile;
-
-// Every window of the program over test services.
+// Every form of the program over test services.
 struct Form1Harness : TestServices {
-    Form1Harness() { registerWindows(forms, services); }
+    explicit Form1Harness(const std::string& folderName = {}) : TestServices(folderName) {
+        registerForms(forms, services);
+    }
     Form1& start() {
         forms.Show(ui::FormId::Form1);
         return *forms.Get<Form1>(ui::FormId::Form1);

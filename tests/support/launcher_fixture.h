@@ -37,7 +37,7 @@ protected:
     // As the windows make it, for the emulator the catalogue names now.
     std::unique_ptr<emulator::Launcher> launcher() { return emulator::makeLauncher(context()); }
 
-    test::TempFolder dir;
+    TempFolder dir;
     const std::string app = platform::utf8Of(dir.path());
     const std::string catalogue = app + layout::kFolderSeparator + "Tovrin.ini";
     Log log;

@@ -7,6 +7,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "ui/command_button.h"
+#include "ui/qt/native.h"
+
 namespace tovrin::testing {
 
 // A point of the widget, in its window's coordinates.
@@ -40,6 +43,11 @@ inline void mouse(QWidget* widget, Gesture gesture, Qt::MouseButton button = Qt:
             break;
         }
     }
+}
+
+// A plain left click on a button, as a user presses one.
+inline void click(ui::CommandButton& button) {
+    QTest::mouseClick(button.widget(), Qt::LeftButton);
 }
 
 }  // namespace tovrin::testing

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "setup_wizard/file_search.h"
+#include "ui/file_search.h"
 
 namespace tovrin::testing {
 
 // A search control the test drives by hand: each find() raises one FileFound, finish()
 // the SearchDone; after StopSearch nothing is raised, as with the real one.
-class ScriptedFileSearch final : public FileSearch {
+class ScriptedFileSearch final : public ui::FileSearch {
 public:
     void StartSearch() override {
         ++starts;

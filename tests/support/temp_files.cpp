@@ -9,7 +9,7 @@
 
 #include "platform/files/utf8_path.h"
 
-namespace tovrin::test {
+namespace tovrin::testing {
 
 namespace fs = std::filesystem;
 
@@ -61,6 +61,11 @@ void writeFile(const fs::path& file, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+void touch(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    writeFile(file, "");
 }
 
 void replaceFile(const fs::path& file, std::string_view bytes) {
@@ -119,4 +124,4 @@ ScopedEnv::~ScopedEnv() {
     setVariable(name_.c_str(), old_ ? old_->c_str() : nullptr);
 }
 
-}  // namespace tovrin::test
+}  // namespace tovrin::testing

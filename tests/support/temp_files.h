@@ -9,7 +9,7 @@
 
 // The tests' scratch files, without Qt: a temporary folder, whole files read and written,
 // and an environment variable set for one test.
-namespace tovrin::test {
+namespace tovrin::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
@@ -35,6 +35,8 @@ std::string readFile(const std::filesystem::path& file);
 // Replaces the file's bytes; throws when they could not be written, so that a test
 // never goes on over a fixture that is not there.
 void writeFile(const std::filesystem::path& file, std::string_view bytes);
+// An empty file, and the folders above it when missing.
+void touch(const std::filesystem::path& file);
 // What another program's safe save does: a new file renamed over the old one.
 void replaceFile(const std::filesystem::path& file, std::string_view bytes);
 // A new file's lines as this system ends them: LF on Linux, CR LF on Windows.
@@ -57,4 +59,4 @@ private:
     std::optional<std::string> old_;
 };
 
-}  // namespace tovrin::test
+}  // namespace tovrin::testing

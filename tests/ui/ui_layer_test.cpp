@@ -21,6 +21,7 @@
 #include "tests/support/list_input.h"
 #include "tests/support/mouse_input.h"
 #include "tests/support/next_modal.h"
+#include "tests/support/scripted_dialogs.h"
 #include "ui/check_box.h"
 #include "ui/command_button.h"
 #include "ui/common_dialog.h"
@@ -30,9 +31,8 @@
 #include "ui/menu.h"
 #include "ui/picture.h"
 #include "ui/qt/art.h"
-#include "ui/qt/dialogs.h"
 #include "ui/qt/native.h"
-#include "ui/scripted_dialogs.h"
+#include "ui/qt/standard_dialogs.h"
 #include "ui/text_box.h"
 #include "ui/timer.h"
 #include "ui/twips.h"
@@ -557,7 +557,7 @@ private slots:
     }
 
     void fileDialogKeepsItsNameOnCancel() {
-        ScriptedDialogs dialogs;
+        tovrin::testing::ScriptedDialogs dialogs;
         CommonDialog dialog(dialogs, "Images (*.jpg,*.bmp)|*.jpg;*.bmp");
         dialogs.fileAnswers = {std::nullopt, std::string("/jeux/a.jpg"), std::nullopt};
         dialog.ShowOpen();
@@ -594,7 +594,7 @@ private slots:
             if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
                 QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
         });
-        QtDialogs dialogs;
+        QtStandardDialogs dialogs;
         const auto chosen = dialogs.ShowOpen("Images (*.jpg,*.bmp)|*.jpg;*.bmp|Tous|*.*",
                                              dir.filePath("avant.jpg").toStdString());
         QCOMPARE(labels, (QStringList{"Images (*.jpg,*.bmp)", "Tous"}));
@@ -622,7 +622,7 @@ private slots:
                 opened = dialog->directory().absolutePath();
             modal->close();
         });
-        QtDialogs dialogs;
+        QtStandardDialogs dialogs;
         const auto chosen = dialogs.BrowseForFolder("Choisir un répertoire");
         QCOMPARE(title, QString::fromUtf8("Choisir un répertoire"));
         QCOMPARE(opened, desktop ? home.filePath("Desktop") : home.path());

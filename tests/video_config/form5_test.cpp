@@ -14,9 +14,10 @@
 #include "catalogue/module1.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/processes/process_runner.h"
+#include "tests/support/form5_harness.h"
 #include "tests/support/list_input.h"
+#include "tests/support/mouse_input.h"
 #include "tests/support/temp_files.h"
-#include "tests/video_config/form5_harness.h"
 #include "video_config/settings_window.h"
 #include "ui/qt/native.h"
 
@@ -24,7 +25,7 @@ using namespace tovrin;
 using tovrin::testing::Form5Harness;
 using tovrin::testing::writeFile;
 namespace fs = std::filesystem;
-using Message = ui::ScriptedDialogs::Message;
+using Message = tovrin::testing::ScriptedDialogs::Message;
 using Outcome = platform::RunResult::Outcome;
 
 namespace {
@@ -56,9 +57,7 @@ void doubleClickRow(Form5& form, int row) {
                        testing::rowCentre(form.List1, row));
 }
 
-void click(ui::CommandButton& button) {
-    QTest::mouseClick(button.widget(), Qt::LeftButton);
-}
+using tovrin::testing::click;
 
 // Both views, control by control, as the window shows them.
 void checkView(const Form5& form, bool pluginView) {
@@ -574,7 +573,7 @@ private slots:
         Form5Harness h;
         const std::string exe = h.appFolder() + "/mednafen";
         writeFile(exe, "#!/bin/sh\n");
-        test::ScopedEnv home("MEDNAFEN_HOME", h.appFolder() + "/mednafen-home");
+        tovrin::testing::ScopedEnv home("MEDNAFEN_HOME", h.appFolder() + "/mednafen-home");
         writeFile(h.catalogue(), kGames + "[exe]\nexe=" + exe + "\n");
         Form5& form = h.open();
         auto* combo = static_cast<QComboBox*>(form.Combo1.widget());

@@ -17,7 +17,7 @@
 #include "emulator/plugin_table.h"
 #include "platform/plugins/plugin_loader.h"
 #include "platform/registry/registry_store.h"
-#include "tests/video_config/form5_harness.h"
+#include "tests/support/form5_harness.h"
 
 using namespace tovrin;
 namespace fs = std::filesystem;

@@ -16,8 +16,8 @@
 #include "platform/processes/process_runner.h"
 #include "platform/processes/process_starter.h"
 #include "platform/registry/registry_store.h"
+#include "tests/support/form5_harness.h"
 #include "tests/support/list_input.h"
-#include "tests/video_config/form5_harness.h"
 #include "ui/qt/native.h"
 
 using namespace tovrin;

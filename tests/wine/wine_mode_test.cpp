@@ -21,8 +21,8 @@
 #include "platform/registry/reg_text_writer.h"
 #include "platform/wine/wine.h"
 #include "tests/support/busy_watch.h"
+#include "tests/support/form5_harness.h"
 #include "tests/support/list_input.h"
-#include "tests/video_config/form5_harness.h"
 #include "ui/qt/native.h"
 
 using namespace tovrin;
