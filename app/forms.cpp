@@ -9,6 +9,7 @@
 #include "setup_wizard/form2.h"
 #include "setup_wizard/form3.h"
 #include "video_config/form5.h"
+#include "video_config/settings_window.h"
 
 namespace tovrin {
 
@@ -30,6 +31,7 @@ void registerForms(ui::FormManager& forms, ui::Services& services) {
     add<Form4>(forms, ui::FormId::Form4, services);
     add<Form5>(forms, ui::FormId::Form5, services);
     add<frmAbout>(forms, ui::FormId::frmAbout, services);
+    add<SettingsWindow>(forms, ui::FormId::SettingsWindow, services);
 }
 
 }  // namespace tovrin

@@ -10,9 +10,13 @@
 #include "emulator/launch_texts.h"
 #include "emulator/launcher_base.h"
 #include "emulator/plugin_table.h"
+#include "emulator/settings_sheet.h"
 #ifdef _WIN32
 #include "emulator/windows_launcher.h"
 #else
+#include "emulator/emulator_kind.h"
+#include "emulator/mednafen_launcher.h"
+#include "emulator/pcsxr_launcher.h"
 #include "emulator/registry_tool_profiles.h"
 #include "emulator/wine_launcher.h"
 #include "emulator/wine_tools.h"
@@ -41,6 +45,15 @@ std::unique_ptr<Launcher> makeLauncher(const LaunchContext& context) {
 #else
     if (auto setup = winemode::forEmulator(emulator))
         return std::make_unique<WineLauncher>(context, std::move(*setup));
+    switch (nativeKind(emulator)) {
+        case NativeKind::Pcsxr:
+            return std::make_unique<PcsxrLauncher>(context, emulator, pcsxr::Places::ofUser());
+        case NativeKind::Mednafen:
+            return std::make_unique<MednafenLauncher>(context, emulator,
+                                                      mednafen::Places::ofUser());
+        case NativeKind::Other:
+            break;
+    }
     return std::make_unique<LocalLauncher>(context, emulator,
                                            std::make_unique<RegistryToolProfiles>(context));
 #endif
@@ -55,6 +68,16 @@ void whileBusy(const BusyWait& busy, const std::string& text, const std::functio
 
 LauncherBase::LauncherBase(LaunchContext context, std::unique_ptr<ProfileStore> profiles)
     : context_(std::move(context)), profiles_(std::move(profiles)) {}
+
+std::vector<ListedPlugin> LauncherBase::videoPlugins() {
+    std::vector<ListedPlugin> listed;
+    for (const GpuPlugin& plugin : kGpuPlugins) listed.push_back(ListedPlugin::of(plugin));
+    return listed;
+}
+
+std::unique_ptr<SettingsSheet> LauncherBase::settingsSheet(const GpuPlugin&) {
+    return nullptr;
+}
 
 std::string LauncherBase::image(int game) const {
     return ReadIni(layout::kSectionJeux, layout::jeuxKey(game), context_.catalogue, "");
@@ -141,7 +164,7 @@ std::optional<std::string> LauncherBase::saveProfile(const GpuPlugin& plugin, in
                " » n'a pas pu être créé : " + failure.message() +
                ".\nVérifiez que le dossier du programme est accessible en écriture, puis "
                "enregistrez de nouveau.";
-    ProfileResult saved = profiles().save(plugin, layout::profileFileName(game));
+    ProfileResult saved = profiles().save(plugin, profiles().profileFileName(game));
     if (!saved.done()) return std::move(saved.message);
     return recordProfile(plugin, game);
 }
@@ -150,7 +173,7 @@ std::optional<std::string> LauncherBase::recordProfile(const GpuPlugin& plugin, 
     const std::string& file = context_.catalogue;
     IniWriteBurst burst;
     bool stored = WriteIni(layout::kSectionConfigJeux, layout::profileKey(game),
-                           layout::profileFileName(game), file);
+                           profiles().profileFileName(game), file);
     stored = WriteIni(layout::kSectionConfigJeux, layout::pluginKey(game), str(plugin.libraryName),
                       file) &&
              stored;
@@ -162,6 +185,26 @@ std::optional<std::string> LauncherBase::recordProfile(const GpuPlugin& plugin, 
 
 void killProcess(platform::ProcessKiller& killer, const std::string& name) {
     killer.KillProcess(name);
+}
+
+void endLeftOverEmulators(platform::ProcessKiller& killer, const std::string& catalogue) {
+    killer.KillProcess(kEmulatorProcessName);
+#ifndef _WIN32
+    const std::string emulator = ReadIni(layout::kSectionExe, layout::kKeyExe, catalogue, "");
+    switch (nativeKind(emulator)) {
+        case NativeKind::Pcsxr:
+            // pcsxr lets the polite request pass and stops on an interrupt.
+            killer.InterruptProcess(pcsxr::kProcessName);
+            break;
+        case NativeKind::Mednafen:
+            killer.KillProcess(mednafen::kProcessName);
+            break;
+        case NativeKind::Other:
+            break;
+    }
+#else
+    (void)catalogue;
+#endif
 }
 
 std::optional<std::string> openTips(platform::ProcessStarter& starter) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "catalogue/catalogue_layout.h"
 
@@ -19,6 +20,8 @@ class Registry;
 namespace tovrin::emulator {
 
 struct GpuPlugin;
+struct ListedPlugin;
+class SettingsSheet;
 
 // Runs `work`, which touches no window, while the windows go on drawing and a note says
 // `text`; returns once `work` has. The windows hand in their toolkit's way of doing it.
@@ -70,6 +73,15 @@ public:
     // applied, nothing starts.
     virtual LaunchResult launchWithOwnSettings(int game) = 0;
 
+    // What the video window offers to choose from, in its order: the emulator's video
+    // plugins (or, for an emulator without plugins, its video drivers).
+    virtual std::vector<ListedPlugin> videoPlugins() = 0;
+
+    // The settings the program shows in a window of its own for an emulator whose
+    // plugins have no settings dialog; nothing when "Configurer" opens the plugin's own
+    // (configure()).
+    virtual std::unique_ptr<SettingsSheet> settingsSheet(const GpuPlugin& plugin) = 0;
+
     // The plugin's own settings dialog; returns once the user has closed it. Nothing when
     // the dialog was shown, else what to tell the user.
     virtual std::optional<std::string> configure(const GpuPlugin& plugin) = 0;
@@ -104,6 +116,11 @@ std::unique_ptr<Launcher> launcherFor(const Services& services, BusyWait busy) {
 // Ends every process of the user's named `name` (the emulator left running by an earlier
 // session, before the main window lists the games).
 void killProcess(platform::ProcessKiller& killer, const std::string& name);
+
+// Ends the emulators an earlier session left running, before the main window lists the
+// games: the Windows emulator's processes always, and those of the catalogue's emulator
+// when it is one of the Linux emulators the program knows, each the way it stops.
+void endLeftOverEmulators(platform::ProcessKiller& killer, const std::string& catalogue);
 
 // Opens the emulator's tips in the help viewer, in a window of its own; the reason, in
 // French, when the viewer could not be started.

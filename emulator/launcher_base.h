@@ -21,6 +21,9 @@ struct Command;
 class LauncherBase : public Launcher {
 public:
     std::optional<std::string> saveProfile(const GpuPlugin& plugin, int game) final;
+    // The plugin table's six, with their own settings dialogs.
+    std::vector<ListedPlugin> videoPlugins() override;
+    std::unique_ptr<SettingsSheet> settingsSheet(const GpuPlugin& plugin) override;
 
 protected:
     LauncherBase(LaunchContext context, std::unique_ptr<ProfileStore> profiles);

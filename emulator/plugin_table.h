@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace tovrin::emulator {
@@ -13,6 +14,24 @@ struct GpuPlugin {
     std::string_view libraryPath;
     std::string_view registryKey;
     std::string_view libraryName;
+};
+
+// A plugin as the video window lists it, owning its texts: a row of the table below, or a
+// plugin an emulator's own folders hold, found as the window opens. For such a plugin
+// the "registry key" is where its settings live for that emulator (pcsxr: the settings
+// file's name in its plugin folder; mednafen: none).
+struct ListedPlugin {
+    std::string displayName;
+    std::string libraryPath;
+    std::string registryKey;
+    std::string libraryName;
+
+    static ListedPlugin of(const GpuPlugin& plugin) {
+        return {std::string(plugin.displayName), std::string(plugin.libraryPath),
+                std::string(plugin.registryKey), std::string(plugin.libraryName)};
+    }
+    // Valid while this one lives.
+    GpuPlugin view() const { return {displayName, libraryPath, registryKey, libraryName}; }
 };
 
 inline constexpr std::string_view kPluginFolder = "plugins";

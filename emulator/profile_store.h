@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "catalogue/catalogue_layout.h"
+
 namespace tovrin::emulator {
 
 struct GpuPlugin;
@@ -48,6 +50,10 @@ public:
     // Keeps the plugin's current settings as the profile `profileFileName`, which only a
     // complete copy replaces. The profile folder exists.
     virtual ProfileResult save(const GpuPlugin& plugin, const std::string& profileFileName) = 0;
+
+    // The name of game n's profile in the profile folder: "jeuxN.reg" for the registry's
+    // kinds; a kind whose profiles are no .reg files names them its own way.
+    virtual std::string profileFileName(int game) const { return layout::profileFileName(game); }
 };
 
 }  // namespace tovrin::emulator

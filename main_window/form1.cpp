@@ -204,7 +204,7 @@ void Form1::Form_Load() {
             List1.setEnabled(false);
             return;
         }
-        KillProcess(emulator::kEmulatorProcessName);
+        emulator::endLeftOverEmulators(services_.killer, layout::catalogueOf(services_));
         Timer1.setEnabled(false);
         Command1.setVisible(false);
         m_ajout.setEnabled(true);

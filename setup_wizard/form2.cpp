@@ -23,7 +23,13 @@ constexpr const char* kLabel4 = "Lancer la detection des jeux(Etape 3/4)";
 constexpr const char* kLabel5 = "Label5";
 constexpr const char* kSelect = "Select";
 constexpr const char* kDetect = "Detect";
+#ifdef _WIN32
 constexpr const char* kFilterExe = "Executable(*.exe)|*.exe";
+#else
+// Linux programs have no ending: Debian's emulators (/usr/games/pcsxr) are picked from
+// the second entry.
+constexpr const char* kFilterExe = "Executable(*.exe)|*.exe|Programmes|*";
+#endif
 constexpr const char* kFolderTitle = "Choisir un répertoire";
 
 constexpr const char* kMsgNoFile = "Selectionner un fichier!";

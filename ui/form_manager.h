@@ -9,7 +9,9 @@ namespace tovrin::ui {
 
 class Form;
 
-enum class FormId { Form1, Form2, Form3, Form4, Form5, Dialog, frmAbout };
+// SettingsWindow: the program's own window for an emulator's video settings, opened over
+// Form5 by "Configurer" when the emulator has no settings dialog of its own.
+enum class FormId { Form1, Form2, Form3, Form4, Form5, Dialog, frmAbout, SettingsWindow };
 enum class UnloadMode { Code, CloseBox };
 
 // Knows every window of the program by name, loads it on first show, and unloads it

@@ -5,7 +5,9 @@
 #include "catalogue/module1.h"
 #include "emulator/launcher.h"
 #include "emulator/plugin_table.h"
+#include "emulator/settings_sheet.h"
 #include "ui/busy_wait.h"
+#include "video_config/settings_window.h"
 
 namespace tovrin {
 
@@ -34,10 +36,6 @@ constexpr const char* kArtBackground = ":/art/video_background.png";
 constexpr int kClientWidth = 9480;
 constexpr int kClientHeight = 5400;
 constexpr ui::Font kLabelFont{"MS Sans Serif", 9.75, false};
-
-std::string str(std::string_view text) {
-    return std::string(text);
-}
 
 }  // namespace
 
@@ -80,8 +78,6 @@ void Form5::layoutControls() {
     List1.setAccessibleName(kListName);
     Combo1.Move(360, 2160, 3615, 315);
     Combo1.setAccessibleName(kLabel3);
-    for (const emulator::GpuPlugin& plugin : emulator::kGpuPlugins)
-        Combo1.AddItem(str(plugin.displayName));
 
     Command2.Move(4080, 2160, 1095, 375);
     Command4.Move(4080, 2640, 1095, 375);
@@ -99,6 +95,11 @@ void Form5::connectControls() {
 }
 
 void Form5::Form_Load() {
+    // The plugins of the emulator the catalogue names now: the six of the Windows
+    // emulator, or what a Linux emulator offers.
+    plugins_ = emulator::launcherFor(services_, ui::runWhileBusy)->videoPlugins();
+    Combo1.Clear();
+    for (const emulator::ListedPlugin& plugin : plugins_) Combo1.AddItem(plugin.displayName);
     // A missing or broken count lists no game rather than failing the window.
     List1.Clear();
     forEachGameName(layout::catalogueOf(services_), [this](std::string name) {
@@ -139,32 +140,46 @@ void Form5::Command4_Click() {
     showPluginView(false);
 }
 
+const emulator::ListedPlugin* Form5::chosenPlugin() const {
+    const int index = Combo1.ListIndex();
+    if (index < 0 || index >= static_cast<int>(plugins_.size())) return nullptr;
+    return &plugins_[static_cast<std::size_t>(index)];
+}
+
 void Form5::Command2_Click() {
-    const emulator::GpuPlugin* plugin = emulator::pluginAt(Combo1.ListIndex());
-    if (!plugin) {
+    const emulator::ListedPlugin* chosen = chosenPlugin();
+    if (!chosen) {
         services_.dialogs.MsgBox(kMsgChoosePlugin, ui::MsgIcon::Critical, ui::kApplicationTitle);
         return;
     }
-    if (const auto problem = emulator::launcherFor(services_, ui::runWhileBusy)->configure(*plugin))
+    const emulator::GpuPlugin plugin = chosen->view();
+    const auto launcher = emulator::launcherFor(services_, ui::runWhileBusy);
+    // An emulator without a settings dialog of its own has its settings shown by ours.
+    if (auto sheet = launcher->settingsSheet(plugin)) {
+        auto& window = static_cast<SettingsWindow&>(forms().Load(ui::FormId::SettingsWindow));
+        window.edit(std::move(sheet));
+        window.Show();
+        return;
+    }
+    if (const auto problem = launcher->configure(plugin))
         services_.dialogs.MsgBox(*problem, ui::MsgIcon::Critical, ui::kApplicationTitle);
 }
 
 void Form5::Command3_Click() {
-    const emulator::GpuPlugin* plugin = emulator::pluginAt(Combo1.ListIndex());
-    if (!plugin) {
+    const emulator::ListedPlugin* chosen = chosenPlugin();
+    if (!chosen) {
         services_.dialogs.MsgBox(kMsgChoosePlugin, ui::MsgIcon::Critical, ui::kApplicationTitle);
         return;
     }
     const int row = List1.ListIndex();
     if (row < 0) return;
-    if (const auto problem =
-            emulator::launcherFor(services_, ui::runWhileBusy)->saveProfile(*plugin, row + 1)) {
+    if (const auto problem = emulator::launcherFor(services_, ui::runWhileBusy)
+                                 ->saveProfile(chosen->view(), row + 1)) {
         services_.dialogs.MsgBox(*problem, ui::MsgIcon::Critical, ui::kApplicationTitle);
         return;
     }
-    services_.dialogs.MsgBox(
-        List1.Text() + kMsgSavedPlugin + str(plugin->displayName) + kMsgSavedEnd, ui::MsgIcon::None,
-        ui::kApplicationTitle);
+    services_.dialogs.MsgBox(List1.Text() + kMsgSavedPlugin + chosen->displayName + kMsgSavedEnd,
+                             ui::MsgIcon::None, ui::kApplicationTitle);
 }
 
 }  // namespace tovrin

@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "emulator/plugin_table.h"
 #include "ui/combo_box.h"
 #include "ui/command_button.h"
 #include "ui/form.h"
@@ -46,8 +48,12 @@ private:
     void Command4_Click();
 
     void showPluginView(bool pluginView);
+    // The plugin chosen in Combo1; nothing without a choice.
+    const emulator::ListedPlugin* chosenPlugin() const;
 
     ui::Services& services_;
+    // What Combo1 lists, as the catalogue's emulator offers it when the window loads.
+    std::vector<emulator::ListedPlugin> plugins_;
 };
 
 }  // namespace tovrin

@@ -10,6 +10,7 @@ struct PluginCall {
     Outcome outcome = Outcome::LibraryMissing;
     std::string file;    // the library file, as it was looked for
     std::string reason;  // why it failed, in French; empty when called
+    long value = 0;      // what the entry point returned, when called
 };
 
 // Loads a plugin library and calls one of its entry points, `long name(void)` as the

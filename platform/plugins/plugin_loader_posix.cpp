@@ -47,7 +47,7 @@ PluginCall DlopenPluginLoader::call(const std::string& libraryPath, const std::s
         return result;
     }
     using EntryPoint = long (*)();
-    reinterpret_cast<EntryPoint>(symbol)();
+    result.value = reinterpret_cast<EntryPoint>(symbol)();
     result.outcome = PluginCall::Outcome::Called;
     return result;
 }

@@ -67,7 +67,7 @@ PluginCall WindowsPluginLoader::call(const std::string& libraryPath,
         return result;
     }
     using EntryPoint = long(CALLBACK*)();
-    reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(symbol))();
+    result.value = reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(symbol))();
     result.outcome = PluginCall::Outcome::Called;
     return result;
 }

@@ -13,6 +13,10 @@ public:
     // `name` without regard to letter case. Throws std::runtime_error when
     // the process table cannot be read.
     virtual void KillProcess(const std::string& name) = 0;
+    // The same for a program that ignores the polite end request and stops on an
+    // interrupt (Ctrl+C) instead, as pcsxr does. Where there is no such request, the
+    // same as KillProcess.
+    virtual void InterruptProcess(const std::string& name) { KillProcess(name); }
 };
 
 #ifndef _WIN32
@@ -23,8 +27,12 @@ public:
     explicit PosixProcessKiller(std::chrono::milliseconds grace = std::chrono::milliseconds(1000),
                                 std::filesystem::path procRoot = "/proc");
     void KillProcess(const std::string& name) override;
+    // SIGINT first, then SIGKILL once the grace period is over.
+    void InterruptProcess(const std::string& name) override;
 
 private:
+    void end(const std::string& name, int politeSignal);
+
     std::chrono::milliseconds grace_;
     std::filesystem::path procRoot_;
 };

@@ -57,6 +57,14 @@ PosixProcessKiller::PosixProcessKiller(std::chrono::milliseconds grace,
 // The name is only ever compared with what /proc shows, never handed to a
 // query or a shell, so no name can widen what gets ended.
 void PosixProcessKiller::KillProcess(const std::string& name) {
+    end(name, SIGTERM);
+}
+
+void PosixProcessKiller::InterruptProcess(const std::string& name) {
+    end(name, SIGINT);
+}
+
+void PosixProcessKiller::end(const std::string& name, int politeSignal) {
     if (name.empty()) {
         return;
     }
@@ -70,7 +78,7 @@ void PosixProcessKiller::KillProcess(const std::string& name) {
             !matches(process, name)) {
             continue;
         }
-        if (::kill(process.id.pid, SIGTERM) == 0) {
+        if (::kill(process.id.pid, politeSignal) == 0) {
             signalled.push_back(process.id);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ struct StartResult {
     bool started = false;
     int pid = -1;
     std::string error;  // for the user, in French
+    // startWatched(): the program ended while it was watched, with this exit code (-1 for
+    // a signal) and the end of what it wrote on its output and error output.
+    bool endedAtOnce = false;
+    int exitCode = -1;
+    std::string output;
 };
 
 struct ProgramLookup;
@@ -34,6 +40,14 @@ public:
     virtual ~ProcessStarter() = default;
     virtual StartResult start(const std::string& program, const std::vector<std::string>& args,
                               WindowStyle style) = 0;
+    // The same, for a program that says why it refuses to run only on a terminal and
+    // stops at once: watched for `watch`, its output kept, then left running. Where the
+    // system offers no such watch, the plain start.
+    virtual StartResult startWatched(const std::string& program,
+                                     const std::vector<std::string>& args, WindowStyle style,
+                                     std::chrono::milliseconds /*watch*/) {
+        return start(program, args, style);
+    }
 };
 
 #ifndef _WIN32
@@ -46,8 +60,13 @@ public:
     explicit PosixProcessStarter(std::string applicationFolder);
     StartResult start(const std::string& program, const std::vector<std::string>& args,
                       WindowStyle style) override;
+    StartResult startWatched(const std::string& program, const std::vector<std::string>& args,
+                             WindowStyle style, std::chrono::milliseconds watch) override;
 
 private:
+    StartResult launch(const std::string& program, const std::vector<std::string>& args,
+                       std::chrono::milliseconds watch);
+
     std::string applicationFolder_;
 };
 #else

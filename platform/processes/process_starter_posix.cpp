@@ -1,7 +1,9 @@
 #include "platform/processes/process_starter.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,10 +22,29 @@ namespace {
 struct SpawnReport {
     int error = 0;
     pid_t pid = -1;
+    bool ended = false;
+    int status = 0;
 };
 
+constexpr int kWatchStepMs = 20;
+// The end of a refusal is what says why.
+constexpr std::size_t kKeptOutput = 4096;
+
+// What the program wrote, at most its last kKeptOutput bytes.
+std::string tailOf(int fd) {
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    if (size <= 0) return {};
+    const off_t from = size > off_t(kKeptOutput) ? size - off_t(kKeptOutput) : 0;
+    std::string out(static_cast<std::size_t>(size - from), '\0');
+    const ssize_t n = ::pread(fd, out.data(), out.size(), from);
+    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return out;
+}
+
 StartResult failure(std::string message) {
-    return StartResult{false, -1, std::move(message)};
+    StartResult result;
+    result.error = std::move(message);
+    return result;
 }
 
 StartResult failureFromErrno(int error, const std::string& program) {
@@ -72,29 +93,59 @@ PosixProcessStarter::PosixProcessStarter(std::string applicationFolder)
 StartResult PosixProcessStarter::start(const std::string& program,
                                        const std::vector<std::string>& args,
                                        [[maybe_unused]] WindowStyle style) {
+    return launch(program, args, std::chrono::milliseconds(0));
+}
+
+// The intermediate process waits for the program as long as it is watched; a program
+// still running then is left to itself, as any other.
+StartResult PosixProcessStarter::startWatched(const std::string& program,
+                                              const std::vector<std::string>& args,
+                                              [[maybe_unused]] WindowStyle style,
+                                              std::chrono::milliseconds watch) {
+    return launch(program, args, watch);
+}
+
+StartResult PosixProcessStarter::launch(const std::string& program,
+                                        const std::vector<std::string>& args,
+                                        std::chrono::milliseconds watch) {
     const auto lookup = findProgram(program, applicationFolder_, currentSearchPath());
     if (auto failed = startFailedLookup(lookup, program)) return *failed;
 
     std::vector<std::string> arguments{program};
     arguments.insert(arguments.end(), args.begin(), args.end());
     const std::vector<char*> argv = argvOf(arguments);
-    const SpawnSetup setup(true);
+    // The output of a watched program is kept in memory, not a pipe: a program that goes on
+    // after the watch must not find its output closed.
+    const int output = watch.count() > 0 ? ::memfd_create("tovrin-start", MFD_CLOEXEC) : -1;
+    const SpawnSetup setup(true, output, true);
+    const int watchMs = static_cast<int>(watch.count());
 
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC) != 0) {
-        return failureFromErrno(errno, program);
+        const int error = errno;
+        if (output >= 0) ::close(output);
+        return failureFromErrno(error, program);
     }
     const pid_t intermediate = ::fork();
     if (intermediate < 0) {
         const int error = errno;
         ::close(channel[0]);
         ::close(channel[1]);
+        if (output >= 0) ::close(output);
         return failureFromErrno(error, program);
     }
     if (intermediate == 0) {
         ::close(channel[0]);
         SpawnReport report;
         report.error = setup.spawn(&report.pid, lookup.path.c_str(), argv.data());
+        // Only calls safe after a fork of a program with threads: waitpid and poll.
+        for (int waited = 0; report.error == 0 && waited < watchMs; waited += kWatchStepMs) {
+            if (::waitpid(report.pid, &report.status, WNOHANG) == report.pid) {
+                report.ended = true;
+                break;
+            }
+            ::poll(nullptr, 0, kWatchStepMs);
+        }
         const ssize_t written = ::write(channel[1], &report, sizeof report);
         ::_exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 1);
     }
@@ -103,13 +154,22 @@ StartResult PosixProcessStarter::start(const std::string& program,
     const bool reported = readAll(channel[0], &report, sizeof report);
     ::close(channel[0]);
     waitForChild(intermediate);
+    StartResult result;
+    result.started = true;
+    result.pid = report.pid;
+    if (reported && report.error == 0 && report.ended) {
+        result.endedAtOnce = true;
+        result.exitCode = WIFEXITED(report.status) ? WEXITSTATUS(report.status) : -1;
+        if (output >= 0) result.output = tailOf(output);
+    }
+    if (output >= 0) ::close(output);
     if (!reported) {
         return failure("Impossible de lancer " + program);
     }
     if (report.error != 0) {
         return failureFromErrno(report.error, program);
     }
-    return StartResult{true, report.pid, {}};
+    return result;
 }
 
 }  // namespace tovrin::platform

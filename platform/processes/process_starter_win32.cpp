@@ -14,7 +14,9 @@ namespace tovrin::platform {
 namespace {
 
 StartResult failure(std::string message) {
-    return StartResult{false, -1, std::move(message)};
+    StartResult result;
+    result.error = std::move(message);
+    return result;
 }
 
 }  // namespace
@@ -49,7 +51,10 @@ StartResult WindowsProcessStarter::start(const std::string& program,
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return StartResult{true, static_cast<int>(process.dwProcessId), {}};
+    StartResult result;
+    result.started = true;
+    result.pid = static_cast<int>(process.dwProcessId);
+    return result;
 }
 
 }  // namespace tovrin::platform

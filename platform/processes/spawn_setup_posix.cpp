@@ -7,12 +7,15 @@ extern char** environ;
 
 namespace tovrin::platform {
 
-SpawnSetup::SpawnSetup(bool newSession, int errorOutput) {
+SpawnSetup::SpawnSetup(bool newSession, int errorOutput, bool outputToo) {
     ::posix_spawn_file_actions_init(&actions_);
     ::posix_spawnattr_init(&attributes_);
     if (errorOutput >= 0) {
         ::posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
-        ::posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0);
+        if (outputToo)
+            ::posix_spawn_file_actions_adddup2(&actions_, errorOutput, 1);
+        else
+            ::posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0);
         ::posix_spawn_file_actions_adddup2(&actions_, errorOutput, 2);
     }
     ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);

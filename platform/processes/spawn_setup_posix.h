@@ -15,8 +15,9 @@ namespace tovrin::platform {
 class SpawnSetup {
 public:
     // In a session of its own, or ours; with `errorOutput` given, the program's error
-    // output goes there and its input and output to /dev/null.
-    explicit SpawnSetup(bool newSession, int errorOutput = -1);
+    // output goes there and its input and output to /dev/null, or its output there too
+    // with `outputToo`.
+    explicit SpawnSetup(bool newSession, int errorOutput = -1, bool outputToo = false);
     ~SpawnSetup();
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;

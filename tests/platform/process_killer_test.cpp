@@ -55,8 +55,18 @@ protected:
         if (ignoreTerm) {
             ::sigaction(SIGTERM, &ignore, &previous);
         }
+        // A test run in the background inherits an ignored SIGINT; the emulators it stands
+        // for take it.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t interrupt;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        posix_spawnattr_setsigdefault(&attributes, &interrupt);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t pid = -1;
-        const int failure = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+        const int failure = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv, environ);
+        posix_spawnattr_destroy(&attributes);
         if (ignoreTerm) {
             ::sigaction(SIGTERM, &previous, nullptr);
         }
@@ -123,6 +133,15 @@ TEST_F(ProcessKillerTest, ProcessIgnoringTheRequestIsKilledAfterTheGrace) {
 
     EXPECT_EQ(endingSignal(stubborn), SIGKILL);
     EXPECT_NE(endingSignal(polite), 0);  // SIGTERM, or SIGKILL if it was slow
+}
+
+// pcsxr lets SIGTERM pass and stops on SIGINT: it is interrupted, not killed.
+TEST_F(ProcessKillerTest, InterruptEndsAProcessThatLetsTheRequestPass) {
+    const pid_t ignoringTerm = launch(copyOfSleep(base_), {}, true);
+
+    PosixProcessKiller(std::chrono::seconds(10)).InterruptProcess(base_);
+
+    EXPECT_EQ(endingSignal(ignoringTerm), SIGINT);
 }
 
 TEST_F(ProcessKillerTest, NothingRunningUnderTheNameIsNoError) {

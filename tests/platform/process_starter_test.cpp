@@ -189,3 +189,29 @@ TEST_F(ProcessStarterTest, StartedProgramHasItsOwnSessionOurFolderAndNoneOfOurFi
 
 }  // namespace
 }  // namespace tovrin::platform
+
+namespace tovrin::platform {
+namespace {
+
+// A program that stops at once is seen stopping, with its code and its last words; one
+// that goes on is left running once the watch is over.
+TEST(ProcessStarterWatch, AProgramStoppingAtOnceIsSeenWithWhatItSaid) {
+    PosixProcessStarter starter("/nonexistent");
+    const StartResult refused = starter.startWatched(
+        "/bin/sh", {"-c", "echo first; echo 'no BIOS' >&2; exit 3"}, WindowStyle::Minimized,
+        std::chrono::seconds(60));
+    ASSERT_TRUE(refused.started) << refused.error;
+    EXPECT_TRUE(refused.endedAtOnce);
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_EQ(refused.output, "first\nno BIOS\n");
+
+    const StartResult running = starter.startWatched("/bin/sleep", {"30"}, WindowStyle::Minimized,
+                                                     std::chrono::milliseconds(100));
+    ASSERT_TRUE(running.started) << running.error;
+    EXPECT_FALSE(running.endedAtOnce);
+    EXPECT_EQ(::kill(running.pid, 0), 0);
+    ::kill(running.pid, SIGKILL);
+}
+
+}  // namespace
+}  // namespace tovrin::platform

@@ -229,7 +229,8 @@ private slots:
         // A cancel before any choice: the message, nothing written.
         click(f.Command1);
         QCOMPARE(h.dialogs.messages, std::vector<Message>{kNoFile});
-        QCOMPARE(h.dialogs.fileRequests.at(0).filter, std::string("Executable(*.exe)|*.exe"));
+        QCOMPARE(h.dialogs.fileRequests.at(0).filter,
+                 std::string("Executable(*.exe)|*.exe|Programmes|*"));
         QCOMPARE(int(f.etape()), 1);
         QVERIFY(!f.Command2.Visible());
         QCOMPARE(readFile(h.catalogue()), std::string("[exe]\nexe=\n[isos]\ndir=\n"));

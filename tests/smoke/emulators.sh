@@ -89,7 +89,8 @@ wait_emulator_window() {
 emulators_on_display() {
     local p
     for p in $(pgrep -u "$(id -u)" -x "$1"); do
-        tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$p"
+        # A process may end between the listing and the read.
+        { tr '\0' '\n' < "/proc/$p/environ"; } 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$p"
     done
     return 0
 }

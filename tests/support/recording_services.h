@@ -5,6 +5,7 @@
 // service, so a test can check both the order of the calls and their real effect.
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -43,6 +44,11 @@ public:
         if (fail) throw std::runtime_error("process table unreadable");
         if (real) real->KillProcess(name);
     }
+    void InterruptProcess(const std::string& name) override {
+        log_.push_back("interrupt " + name);
+        if (fail) throw std::runtime_error("process table unreadable");
+        if (real) real->InterruptProcess(name);
+    }
     bool fail = false;
     platform::ProcessKiller* real = nullptr;
 
@@ -61,6 +67,14 @@ public:
         result.started = true;
         result.pid = 1;
         return result;
+    }
+    platform::StartResult startWatched(const std::string& program,
+                                       const std::vector<std::string>& args,
+                                       platform::WindowStyle style,
+                                       std::chrono::milliseconds watch) override {
+        if (!real) return start(program, args, style);
+        log_.push_back("start " + joined(program, args));
+        return real->startWatched(program, args, style, watch);
     }
     platform::ProcessStarter* real = nullptr;
 
@@ -104,9 +118,12 @@ public:
         platform::PluginCall result;
         result.outcome = platform::PluginCall::Outcome::Called;
         result.file = libraryPath;
+        if (answer) result.value = answer(libraryPath, entryPoint);
         return result;
     }
     platform::PluginLoader* real = nullptr;
+    // What the entry point returns; 0 without it.
+    std::function<long(const std::string& libraryPath, const std::string& entryPoint)> answer;
 
 private:
     Log& log_;

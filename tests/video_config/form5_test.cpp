@@ -17,6 +17,8 @@
 #include "tests/support/form5_harness.h"
 #include "tests/support/list_input.h"
 #include "tests/support/mouse_input.h"
+#include "tests/support/temp_files.h"
+#include "video_config/settings_window.h"
 #include "ui/qt/native.h"
 
 using namespace tovrin;
@@ -562,6 +564,43 @@ private slots:
         if (failure != "catalogue") QCOMPARE(readAll(h.catalogue()), kGames);
         checkView(form, true);
         qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // mednafen has neither plugins nor a settings dialog: the window lists its video
+    // drivers, "Configurer" opens our own window of its settings, whose "OK" keeps them
+    // for "Enregistrer".
+    void mednafenSettingsInOurOwnWindow() {
+        Form5Harness h;
+        const std::string exe = h.appFolder() + "/mednafen";
+        writeFile(exe, "#!/bin/sh\n");
+        tovrin::testing::ScopedEnv home("MEDNAFEN_HOME", h.appFolder() + "/mednafen-home");
+        writeFile(h.catalogue(), kGames + "[exe]\nexe=" + exe + "\n");
+        Form5& form = h.open();
+        auto* combo = static_cast<QComboBox*>(form.Combo1.widget());
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(combo->itemText(0), QString("opengl"));
+        QCOMPARE(combo->itemText(1), QString("softfb"));
+        doubleClickRow(form, 1);
+        form.Combo1.setListIndex(1);
+        click(form.Command2);
+        auto* window = h.forms.Get<SettingsWindow>(ui::FormId::SettingsWindow);
+        QVERIFY(window && window->Visible());
+        QCOMPARE(window->Caption(), std::string("Réglages vidéo de mednafen"));
+        QCOMPARE(window->Labels[0].Caption(), std::string("Pilote vidéo"));
+        QVERIFY(window->Checks[1].Visible());
+        QVERIFY(!window->Choices[1].Visible());
+        QVERIFY(!window->Labels[6].Visible());
+        QCOMPARE(window->Choices[0].ListIndex(), 1);
+        window->Choices[2].setListIndex(0);  // × 1
+        click(window->CommandOK);
+        QVERIFY(!h.forms.IsLoaded(ui::FormId::SettingsWindow));
+        QVERIFY(readAll(h.appFolder() + "/config-jeux/mednafen-softfb.cfg").find("psx.xscale 1\n") !=
+                std::string::npos);
+        click(form.Command3);
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(ReadIni("config_jeux", "pluginjeux2", h.catalogue(), ""), std::string("softfb"));
+        QCOMPARE(ReadIni("config_jeux", "configjeux2", h.catalogue(), ""),
+                 std::string("jeux2.mednafen.cfg"));
     }
 
     void closingShowsTheMainWindowAndTheNextOpeningStartsInTheList() {

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Tovrin drives Debian's own emulators, in a private X server and a private HOME, on discs
+# of our own. pcsxr: "Jouer" for a player who never started it runs the disc (and pcsxr
+# writes its own configuration); the game's own settings give the OpenGL plugin's window
+# their size and leave pcsxr.cfg as it was but for its GPU line; a left-over pcsxr is ended
+# when Tovrin starts. mednafen: "Jouer" on a bare image runs it, with nothing written beside
+# the image. The times from "Jouer" to the emulator's window are printed, not asserted.
+# Usage: tovrin_emulators_test.sh TOVRIN MAKE_PS1_DISC
+set -euo pipefail
+binary=$1
+make_disc=$2
+here=$(dirname "$0")
+source "$here/x_session.sh"
+source "$here/emulators.sh"
+require_emulator_tools
+
+export HOME="$work/home" MEDNAFEN_HOME="$work/mednafen" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME" "$MEDNAFEN_HOME" "$work/app/config-jeux"
+end_all() {
+    local p
+    for p in $(emulators_on_display pcsxr) $(emulators_on_display mednafen); do
+        kill -KILL "$p" 2>/dev/null || true
+    done
+    cleanup
+}
+trap end_all EXIT
+start_x_server
+
+discs="$work/discs"
+"$make_disc" --bin "$discs" red ff0000 > /dev/null
+"$make_disc" --iso "$discs" green 00ff00 > /dev/null
+# A bare image: mednafen gets a cue sheet of Tovrin's own.
+rm -f "$discs/red.cue"
+cp "$binary" "$work/app/Tovrin"
+
+catalogue() {
+    printf '%s\n' '[config]' 'config=1' '[exe]' "exe=$1" '[isos]' "dir=$discs" \
+        '[nombre_de_jeux]' 'nbr=2' '[nom]' 'nom1=Rouge' 'nom2=Vert' \
+        '[jeux]' "jeux1=$discs/red.bin" "jeux2=$discs/green.iso" \
+        '[config_jeux]' 'pluginjeux2=libpeopsxgl.so' 'configjeux2=jeux2.pcsxr.cfg' \
+        > "$work/app/Tovrin.ini"
+}
+
+main_window=""
+start_tovrin() {
+    ASAN_OPTIONS=detect_leaks=0 "$work/app/Tovrin" > "$work/tovrin.log" 2>&1 &
+    app_pid=$!
+    main_window=$(timeout 60 xdotool search --sync --onlyvisible --limit 1 --name '^Tovrin$') || {
+        echo "FAILED: no Tovrin window"; cat "$work/tovrin.log"; exit 1; }
+}
+stop_tovrin() {
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+}
+# Clicks at a place of the main window, in pixels from its top left corner.
+click_at() { xdotool mousemove --window "$main_window" "$1" "$2" click 1; }
+select_row() { click_at 40 $((7 + 13 * $1)); }
+play() { click_at 428 52; }
+own_settings() { click_at 359 18; }
+
+# pcsxr started with its own window (a player who never started it) also has a tiny
+# window of that name and class, in any letter case: the game's is the one of a screen's size.
+wait_game_window() {
+    local w end=$((SECONDS + emulator_deadline))
+    window=""
+    while [ $SECONDS -lt $end ]; do
+        for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+            eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(WIDTH|HEIGHT)=')"
+            [ "$WIDTH" -ge 320 ] && { window=$w; return 0; }
+        done
+        sleep 0.1
+    done
+    echo "FAILED: no $1 window of a screen's size within ${emulator_deadline}s" >&2
+    return 1
+}
+
+elapsed() { printf '%d.%02ds' $(( ($(date +%s%N) - $1) / 1000000000 )) $(( ($(date +%s%N) - $1) / 10000000 % 100 )); }
+
+# ---- pcsxr, never started by this player ----
+catalogue "$pcsxr_bin"
+start_tovrin
+t0=$(date +%s%N)
+play
+wait_game_window PCSXR || exit 1
+echo "pcsxr from Jouer, never configured: window after $(elapsed "$t0")"
+wait_window_colour "$window" ff0000 || { echo "pcsxr's first start"; exit 1; }
+[ -f "$HOME/.pcsxr/pcsxr.cfg" ] || { echo "FAILED: pcsxr wrote no configuration"; exit 1; }
+stop_tovrin
+
+# Tovrin's start-up ends the pcsxr left running, which lets SIGTERM pass.
+left=$(emulators_on_display pcsxr)
+[ -n "$left" ] || { echo "FAILED: no pcsxr left running to end"; exit 1; }
+start_tovrin
+[ -z "$(emulators_on_display pcsxr)" ] || { echo "FAILED: the left-over pcsxr still runs"; exit 1; }
+
+# ---- pcsxr with the game's own settings ----
+# The profile a save would have copied from the OpenGL plugin's settings file; the plugin's
+# reader skips the file's first line, which its own dialog leaves empty.
+printf '\n%s\n' "ResX             = 320" "ResY             = 240" > "$work/app/config-jeux/jeux2.pcsxr.cfg"
+sed -i 's/^Gpu = .*/Gpu = libDFXVideo.so/' "$HOME/.pcsxr/pcsxr.cfg"
+grep -v '^Gpu = ' "$HOME/.pcsxr/pcsxr.cfg" > "$work/pcsxr.cfg.rest"
+select_row 1
+own_settings
+t0=$(date +%s%N)
+play
+wait_emulator_window PCSXR || exit 1
+echo "pcsxr from Jouer, own settings: window after $(elapsed "$t0")"
+eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+[ "${WIDTH}x${HEIGHT}" = 320x240 ] || { echo "FAILED: pcsxr's window is ${WIDTH}x${HEIGHT}, not the game's 320x240"; exit 1; }
+wait_window_colour "$window" 00ff00 || { echo "pcsxr with the game's settings"; exit 1; }
+grep -qx 'Gpu = libpeopsxgl.so' "$HOME/.pcsxr/pcsxr.cfg" || { echo "FAILED: the game's plugin is not pcsxr's"; exit 1; }
+grep -v '^Gpu = ' "$HOME/.pcsxr/pcsxr.cfg" | cmp -s - "$work/pcsxr.cfg.rest" || {
+    echo "FAILED: pcsxr.cfg changed beyond its GPU line"; exit 1; }
+for p in $(emulators_on_display pcsxr); do end_emulator "$p" INT pcsxr || exit 1; done
+stop_tovrin
+
+# ---- mednafen on a bare image ----
+write_zero_bios "$MEDNAFEN_HOME"
+catalogue "$mednafen_bin"
+ls -A "$discs" > "$work/discs.before"
+start_tovrin
+t0=$(date +%s%N)
+play
+wait_emulator_window mednafen || exit 1
+echo "mednafen from Jouer: window after $(elapsed "$t0")"
+ls -A "$discs" | cmp -s - "$work/discs.before" || { echo "FAILED: something was written beside the images"; exit 1; }
+for p in $(emulators_on_display mednafen); do end_emulator "$p" INT mednafen || exit 1; done
+stop_tovrin
+echo "Tovrin with the real emulators: passed"
