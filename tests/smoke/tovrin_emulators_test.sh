@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Tovrin drives Debian's own emulators, in a private X server and a private HOME, on discs
 # of our own. pcsxr: "Jouer" for a player who never started it runs the disc (and pcsxr
-# writes its own configuration); the game's own settings give the OpenGL plugin's window
-# their size and leave pcsxr.cfg as it was but for its GPU line; a left-over pcsxr is ended
-# when Tovrin starts. mednafen: "Jouer" on a bare image runs it, with nothing written beside
-# the image. The times from "Jouer" to the emulator's window are printed, not asserted.
+# writes its own configuration); each game's own settings give the OpenGL plugin's window
+# their size (two games, two sizes) and leave pcsxr.cfg as it was but for its GPU line; a
+# left-over pcsxr is ended when Tovrin starts. mednafen: "Jouer" on a bare image runs it,
+# and the game's own settings (which Tovrin writes as mednafen's override for that disc)
+# size its window, with nothing written beside the image either way. The times from
+# "Jouer" to the emulator's window are printed, not asserted.
 # Usage: tovrin_emulators_test.sh TOVRIN MAKE_PS1_DISC
 set -euo pipefail
 binary=$1
@@ -33,13 +35,18 @@ discs="$work/discs"
 rm -f "$discs/red.cue"
 cp "$binary" "$work/app/Tovrin"
 
+# Usage: catalogue EXE [CONFIG_JEUX_LINE...]: the games' saved profiles, as "Enregistrer"
+# names them.
 catalogue() {
-    printf '%s\n' '[config]' 'config=1' '[exe]' "exe=$1" '[isos]' "dir=$discs" \
+    local exe=$1
+    shift
+    printf '%s\n' '[config]' 'config=1' '[exe]' "exe=$exe" '[isos]' "dir=$discs" \
         '[nombre_de_jeux]' 'nbr=2' '[nom]' 'nom1=Rouge' 'nom2=Vert' \
         '[jeux]' "jeux1=$discs/red.bin" "jeux2=$discs/green.iso" \
-        '[config_jeux]' 'pluginjeux2=libpeopsxgl.so' 'configjeux2=jeux2.pcsxr.cfg' \
-        > "$work/app/Tovrin.ini"
+        '[config_jeux]' "$@" > "$work/app/Tovrin.ini"
 }
+pcsxr_profiles=('pluginjeux1=libpeopsxgl.so' 'configjeux1=jeux1.pcsxr.cfg'
+                'pluginjeux2=libpeopsxgl.so' 'configjeux2=jeux2.pcsxr.cfg')
 
 main_window=""
 start_tovrin() {
@@ -78,7 +85,7 @@ wait_game_window() {
 elapsed() { printf '%d.%02ds' $(( ($(date +%s%N) - $1) / 1000000000 )) $(( ($(date +%s%N) - $1) / 10000000 % 100 )); }
 
 # ---- pcsxr, never started by this player ----
-catalogue "$pcsxr_bin"
+catalogue "$pcsxr_bin" "${pcsxr_profiles[@]}"
 start_tovrin
 t0=$(date +%s%N)
 play
@@ -94,10 +101,12 @@ left=$(emulators_on_display pcsxr)
 start_tovrin
 [ -z "$(emulators_on_display pcsxr)" ] || { echo "FAILED: the left-over pcsxr still runs"; exit 1; }
 
-# ---- pcsxr with the game's own settings ----
-# The profile a save would have copied from the OpenGL plugin's settings file; the plugin's
+# ---- pcsxr with each game's own settings ----
+# The profiles a save would have copied from the OpenGL plugin's settings file; the plugin's
 # reader skips the file's first line, which its own dialog leaves empty.
-printf '\n%s\n' "ResX             = 320" "ResY             = 240" > "$work/app/config-jeux/jeux2.pcsxr.cfg"
+pcsxr_profile() { printf '\n%s\n' "ResX             = $2" "ResY             = $3" > "$work/app/config-jeux/jeux$1.pcsxr.cfg"; }
+pcsxr_profile 1 640 480
+pcsxr_profile 2 320 240
 sed -i 's/^Gpu = .*/Gpu = libDFXVideo.so/' "$HOME/.pcsxr/pcsxr.cfg"
 grep -v '^Gpu = ' "$HOME/.pcsxr/pcsxr.cfg" > "$work/pcsxr.cfg.rest"
 select_row 1
@@ -113,17 +122,42 @@ grep -qx 'Gpu = libpeopsxgl.so' "$HOME/.pcsxr/pcsxr.cfg" || { echo "FAILED: the 
 grep -v '^Gpu = ' "$HOME/.pcsxr/pcsxr.cfg" | cmp -s - "$work/pcsxr.cfg.rest" || {
     echo "FAILED: pcsxr.cfg changed beyond its GPU line"; exit 1; }
 for p in $(emulators_on_display pcsxr); do end_emulator "$p" INT pcsxr || exit 1; done
+# The other game, its own size: the profile applied is the game's, not the last one's.
+select_row 0
+play
+wait_emulator_window PCSXR || exit 1
+eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+[ "${WIDTH}x${HEIGHT}" = 640x480 ] || { echo "FAILED: pcsxr's window is ${WIDTH}x${HEIGHT}, not the first game's 640x480"; exit 1; }
+wait_window_colour "$window" ff0000 || { echo "pcsxr with the first game's settings"; exit 1; }
+for p in $(emulators_on_display pcsxr); do end_emulator "$p" INT pcsxr || exit 1; done
 stop_tovrin
 
 # ---- mednafen on a bare image ----
 write_zero_bios "$MEDNAFEN_HOME"
-catalogue "$mednafen_bin"
+# The game's own settings, as "Enregistrer" keeps them from Tovrin's mednafen window.
+printf '%s\n' "video.driver opengl" "psx.xscale 1" "psx.yscale 1" > "$work/app/config-jeux/jeux1.mednafen.cfg"
+catalogue "$mednafen_bin" 'pluginjeux1=opengl' 'configjeux1=jeux1.mednafen.cfg'
 ls -A "$discs" > "$work/discs.before"
 start_tovrin
 t0=$(date +%s%N)
 play
 wait_emulator_window mednafen || exit 1
 echo "mednafen from Jouer: window after $(elapsed "$t0")"
+ls -A "$discs" | cmp -s - "$work/discs.before" || { echo "FAILED: something was written beside the images"; exit 1; }
+# Its own size, so that the game's settings below show by changing it.
+eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+[ "${WIDTH}x${HEIGHT}" != 320x240 ] || { echo "FAILED: mednafen's plain window is already 320x240"; exit 1; }
+for p in $(emulators_on_display mednafen); do end_emulator "$p" INT mednafen || exit 1; done
+
+# ---- mednafen with the game's own settings ----
+select_row 0
+own_settings
+t0=$(date +%s%N)
+play
+wait_emulator_window mednafen || exit 1
+echo "mednafen from Jouer, own settings: window after $(elapsed "$t0")"
+eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+[ "${WIDTH}x${HEIGHT}" = 320x240 ] || { echo "FAILED: mednafen's window is ${WIDTH}x${HEIGHT}, not the game's 320x240"; exit 1; }
 ls -A "$discs" | cmp -s - "$work/discs.before" || { echo "FAILED: something was written beside the images"; exit 1; }
 for p in $(emulators_on_display mednafen); do end_emulator "$p" INT mednafen || exit 1; done
 stop_tovrin
