@@ -14,7 +14,8 @@ cd "$root" || exit 2
 
 # What each top folder may include besides itself. The program (app/) builds the real
 # services and registers the forms; the tools are programs of their own beside it, below
-# the windows; the tests, the benchmarks and the fuzz targets stand outside the program.
+# the windows (the tests run some of them, the disc maker among them); the tests, the
+# benchmarks and the fuzz targets stand outside the program.
 declare -A allowed=(
     [app]="main_window setup_wizard add_game video_config ui emulator catalogue platform"
     [main_window]="ui emulator catalogue"
@@ -26,7 +27,7 @@ declare -A allowed=(
     [catalogue]="platform"
     [platform]=""
     [tools]="emulator catalogue platform"
-    [tests]="app main_window setup_wizard add_game video_config ui emulator catalogue platform"
+    [tests]="tools app main_window setup_wizard add_game video_config ui emulator catalogue platform"
     [bench]="tests app main_window setup_wizard add_game video_config ui emulator catalogue platform"
     [fuzz]="catalogue platform"
 )

@@ -27,6 +27,25 @@ shots=$(find "$demo/captures" -type f -name '*.jpg' | wc -l)
 for shot in "$demo"/captures/*.jpg; do
     head -c 3 "$shot" | od -An -tx1 | grep -q 'ff d8 ff' || fail "$shot is not a JPEG"
 done
+# Where pcsxr is installed, the games are PS1 discs it runs, each of its own colour (no two
+# images alike), and the output names it; elsewhere the stand-in emulator is the one named.
+if [ -x /usr/games/pcsxr ]; then
+    grep -q "/usr/games/pcsxr (pcsxr" "$work/out.log" || fail "pcsxr not named: $(cat "$work/out.log")"
+    while IFS= read -r -d '' image; do
+        case "$image" in
+            *.bin) want='00ffffffffffffffffffff00' ; at=0 ; count=12 ;;  # a raw sector's sync
+            *) want='4344303031' ; at=32769 ; count=5 ;;                 # "CD001", sector 16
+        esac
+        [ "$(od -An -tx1 -j "$at" -N "$count" "$image" | tr -d ' \n')" = "$want" ] ||
+            fail "$image is not a PS1 disc image"
+    done < <(find "$demo/jeux" -type f -print0)
+    distinct=$(find "$demo/jeux" -type f -exec md5sum {} + | cut -d' ' -f1 | sort -u | wc -l)
+    [ "$distinct" -eq 12 ] || fail "only $distinct different discs among 12 games"
+else
+    grep -q "émulateur de démonstration" "$work/out.log" || fail "emulator not named: $(cat "$work/out.log")"
+fi
+[ -z "$(find "$demo" -name '.disques-en-cours')" ] || fail "scratch folder left behind"
+
 printf '%s\r\n' '[config]' 'config=0' '[isos]' 'dir=' '[exe] ' 'exe=' > "$work/expected.ini"
 cmp "$demo/Tovrin.ini" "$work/expected.ini" || fail "catalogue differs from the first-run one"
 

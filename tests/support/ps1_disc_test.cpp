@@ -1,7 +1,7 @@
 // The disc maker's layout, which the emulators read without saying why they refuse a
 // disc: a wrong sector address or a licence line one byte off and mednafen calls the file
 // an unknown format, a wrong header field and pcsxr shows a black window.
-#include "tests/support/ps1_disc.h"
+#include "tools/ps1_disc/ps1_disc.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 
 namespace tovrin::testing {
 namespace {
+
+using namespace tovrin::ps1disc;
 
 std::uint32_t get32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;

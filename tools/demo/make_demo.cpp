@@ -1,6 +1,9 @@
 // Lays out a demo application folder: the program with its tools and plugins, a stand-in
 // emulator, a dozen sample CD images and their screenshots, and the catalogue a first run
-// starts from. Everything is made here; nothing is downloaded.
+// starts from. Where Debian's pcsxr is installed, the images are PS1 discs of our own that
+// it really runs (each fills the screen with its game's colour), so that a newcomer sees a
+// real emulator start; elsewhere they are mere files for the stand-in. Everything is made
+// here; nothing is downloaded.
 // Usage: tovrin-make-demo BUILD_FOLDER DEMO_FOLDER
 // Running it again refreshes the programs and keeps what the user did in the demo.
 
@@ -11,14 +14,19 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "catalogue/catalogue_layout.h"
 #include "platform/files/utf8_path.h"
+#include "tools/ps1_disc/ps1_disc.h"
 
 namespace fs = std::filesystem;
 using tovrin::platform::pathFromUtf8;
@@ -29,7 +37,7 @@ namespace {
 struct SampleGame {
     const char* image;  // under jeux/, sub-folders included: detection looks into them
     const char* title;  // drawn on its screenshot
-    unsigned colour;    // 0xRRGGBB, the screenshot's tint
+    unsigned colour;    // 0xRRGGBB, the screenshot's tint and the disc's screen
 };
 
 // Invented titles, with the extensions, folders and accents real collections have.
@@ -44,7 +52,7 @@ constexpr std::array<SampleGame, 12> kGames{{
     {"Aventure/L'Île aux Robots.bin", "L'Île aux Robots", 0xbc4c00},
     {"Aventure/Chevalier Pixel.iso", "Chevalier Pixel", 0xcf222e},
     {"Aventure/Le Phare Oublié/disque 1.bin", "Le Phare Oublié (1)", 0x0550ae},
-    {"Aventure/Le Phare Oublié/disque 2.bin", "Le Phare Oublié (2)", 0x0550ae},
+    {"Aventure/Le Phare Oublié/disque 2.bin", "Le Phare Oublié (2)", 0x218bff},
     {"Puzzle Cosmique.iso", "Puzzle Cosmique", 0x953800},
 }};
 
@@ -71,14 +79,65 @@ void install(const fs::path& from, const fs::path& to) {
     }
 }
 
+constexpr std::string_view kStandInMark = "TOVRIN DEMO CD\n";
+
 void writeImageFile(const fs::path& file, const SampleGame& game) {
     // A few sectors are enough: the launcher only needs a file to point the emulator at.
     std::ofstream out(file, std::ios::binary);
     std::string sector(2048, '\0');
-    const std::string header = std::string("TOVRIN DEMO CD\n") + game.title + '\n';
+    const std::string header = std::string(kStandInMark) + game.title + '\n';
     sector.replace(0, header.size(), header);
     for (int i = 0; i < 4; ++i) out.write(sector.data(), std::streamsize(sector.size()));
     if (!out) fail("impossible d'écrire " + utf8Of(file));
+}
+
+// An image an earlier run made for the stand-in emulator (pcsxr was not installed then).
+bool isStandInImage(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string start(kStandInMark.size(), '\0');
+    in.read(start.data(), std::streamsize(start.size()));
+    return in && start == kStandInMark;
+}
+
+// Debian's pcsxr, where the player would pick it in the wizard: /usr/games is not on
+// every PATH.
+std::optional<fs::path> findPcsxr() {
+    const auto runnable = [](const fs::path& file) {
+        std::error_code ec;
+        return fs::is_regular_file(file, ec) &&
+               (fs::status(file, ec).permissions() & fs::perms::others_exec) != fs::perms::none;
+    };
+    if (const fs::path games = "/usr/games/pcsxr"; runnable(games)) return games;
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
+        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+        if (dir.empty()) continue;  // the current folder: never a program's place here
+        if (const fs::path file = fs::path(dir) / "pcsxr"; runnable(file)) return file;
+    }
+    return std::nullopt;
+}
+
+// A disc pcsxr runs, under the game's file name: a raw image (2352-byte sectors) for a
+// .bin, the plain 2048-byte one for the others. Made in a scratch folder inside the demo,
+// then renamed into place: an image cut short never takes a game's name. Returns why it
+// failed (genisoimage missing: the package to install), or nothing.
+std::optional<std::string> writeDisc(const fs::path& file, const SampleGame& game,
+                                     const fs::path& scratch) {
+    using namespace tovrin::ps1disc;
+    const bool raw = file.extension() == ".bin";
+    const Rgb colour{std::uint8_t(game.colour >> 16), std::uint8_t(game.colour >> 8),
+                     std::uint8_t(game.colour)};
+    try {
+        const Ps1Disc disc =
+            makePs1Disc(scratch, "disc", colour, raw ? DiscImages::BinCue : DiscImages::Iso);
+        fs::rename(raw ? disc.bin : disc.iso, file);
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
 }
 
 void writeScreenshot(const fs::path& file, const SampleGame& game) {
@@ -131,11 +190,22 @@ int main(int argc, char** argv) {
         install(entry.path(), demo / "plugins" / entry.path().filename());
     if (ec) fail("impossible de lire " + utf8Of(build / "plugins") + " (" + ec.message() + ")");
 
+    const std::optional<fs::path> pcsxr = findPcsxr();
+    bool discs = pcsxr.has_value();
+    std::string noDiscs;
+    const fs::path scratch = demo / ".disques-en-cours";
     for (const SampleGame& game : kGames) {
         const fs::path image = demo / "jeux" / pathFromUtf8(game.image);
-        if (!fs::exists(image)) {
+        const bool missing = !fs::exists(image);
+        if (missing || (discs && isStandInImage(image))) {
             fs::create_directories(image.parent_path(), ec);
-            writeImageFile(image, game);
+            if (discs)
+                if (auto why = writeDisc(image, game, scratch)) {
+                    // The stand-in emulator still runs the demo: it only lacks real discs.
+                    discs = false;
+                    noDiscs = *why;
+                }
+            if (!discs && missing) writeImageFile(image, game);
         }
         const fs::path shot = demo / "captures" / pathFromUtf8(std::string(game.title) + ".jpg");
         if (!fs::exists(shot)) writeScreenshot(shot, game);
@@ -148,9 +218,21 @@ int main(int argc, char** argv) {
         if (!out) fail("impossible d'écrire " + utf8Of(catalogue));
     }
 
-    std::cout << "Démo prête dans " << utf8Of(fs::absolute(demo)) << " :\n"
-              << "  émulateur  " << utf8Of(demo / "emulateur" / "epsxe.exe") << '\n'
-              << "  jeux       " << utf8Of(demo / "jeux") << '\n'
+    fs::remove_all(scratch, ec);
+
+    const std::string standIn = utf8Of(demo / "emulateur" / "epsxe.exe");
+    std::cout << "Démo prête dans " << utf8Of(fs::absolute(demo)) << " :\n";
+    if (discs)
+        std::cout << "  émulateur  " << utf8Of(*pcsxr)
+                  << " (pcsxr, installé ici : choisissez-le dans l'assistant ; les jeux sont des "
+                     "disques PS1 qu'il lance)\n"
+                  << "             ou " << standIn << " (émulateur de démonstration)\n";
+    else
+        std::cout << "  émulateur  " << standIn << " (émulateur de démonstration : "
+                  << (pcsxr ? "pcsxr est installé, mais ses disques n'ont pas pu être faits : " + noDiscs
+                            : std::string("installez pcsxr pour un vrai émulateur"))
+                  << ")\n";
+    std::cout << "  jeux       " << utf8Of(demo / "jeux") << '\n'
               << "  captures   " << utf8Of(demo / "captures") << '\n';
     return 0;
 }

@@ -8,10 +8,10 @@
 #include <iostream>
 #include <string>
 
-#include "tests/support/ps1_disc.h"
+#include "tools/ps1_disc/ps1_disc.h"
 
 int main(int argc, char** argv) {
-    using namespace tovrin::testing;
+    using namespace tovrin::ps1disc;
     int arg = 1;
     unsigned images = 0;
     for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] == '-'; ++arg) {

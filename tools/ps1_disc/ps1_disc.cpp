@@ -1,4 +1,4 @@
-#include "tests/support/ps1_disc.h"
+#include "tools/ps1_disc/ps1_disc.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace tovrin::testing {
+namespace tovrin::ps1disc {
 namespace fs = std::filesystem;
 
 namespace {
@@ -283,4 +283,4 @@ Ps1Disc makePs1Disc(const fs::path& folder, const std::string& baseName, Rgb col
     return disc;
 }
 
-}  // namespace tovrin::testing
+}  // namespace tovrin::ps1disc

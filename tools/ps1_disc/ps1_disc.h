@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-// A PlayStation disc of our own, made at test time so that the real emulators have something
-// to run without anyone's BIOS or game: a PS-X EXE of a few hand-assembled instructions that
+// A PlayStation disc of our own, so that the real emulators have something to run without
+// anyone's BIOS or game (the tests' discs, the demo's games): a PS-X EXE of a few hand-assembled instructions that
 // turn the display on at 320x240 and fill it with one colour, then loop; a SYSTEM.CNF that
 // boots it; and the disc image genisoimage builds from the two.
-namespace tovrin::testing {
+namespace tovrin::ps1disc {
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -48,4 +48,4 @@ struct Ps1Disc {
 Ps1Disc makePs1Disc(const std::filesystem::path& folder, const std::string& baseName, Rgb colour,
                     DiscImages images = DiscImages::Discs);
 
-}  // namespace tovrin::testing
+}  // namespace tovrin::ps1disc
