@@ -229,7 +229,8 @@ int main(int argc, char** argv) {
                   << "             ou " << standIn << " (émulateur de démonstration)\n";
     else
         std::cout << "  émulateur  " << standIn << " (émulateur de démonstration : "
-                  << (pcsxr ? "pcsxr est installé, mais ses disques n'ont pas pu être faits : " + noDiscs
+                  << (pcsxr ? "pcsxr est installé, mais ses disques n'ont pas pu être faits : " +
+                                  noDiscs
                             : std::string("installez pcsxr pour un vrai émulateur"))
                   << ")\n";
     std::cout << "  jeux       " << utf8Of(demo / "jeux") << '\n'

@@ -6,9 +6,9 @@
 #include <vector>
 
 // A PlayStation disc of our own, so that the real emulators have something to run without
-// anyone's BIOS or game (the tests' discs, the demo's games): a PS-X EXE of a few hand-assembled instructions that
-// turn the display on at 320x240 and fill it with one colour, then loop; a SYSTEM.CNF that
-// boots it; and the disc image genisoimage builds from the two.
+// anyone's BIOS or game (the tests' discs, the demo's games): a PS-X EXE of a few hand-assembled
+// instructions that turn the display on at 320x240 and fill it with one colour, then loop; a
+// SYSTEM.CNF that boots it; and the disc image genisoimage builds from the two.
 namespace tovrin::ps1disc {
 
 struct Rgb {
