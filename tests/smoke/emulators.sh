@@ -52,17 +52,19 @@ write_zero_bios() {
     done
 }
 
-# Waits for the first window of class CLASS ("PCSXR", "mednafen") on this display and
-# sets `window` to its id. With PID (a child of this shell: call this function in the
-# script's own shell, not in $(...)), fails at once, with the emulator's output from LOG,
-# when the emulator ends first. Without PID (an emulator another program started), waits
+# Waits for the first window of class CLASS ("PCSXR", "mednafen") on this display to be
+# shown, and sets `window` to its id. Shown, not merely made: mednafen makes its window at
+# 64x64 and gives it its size before showing it. With PID (a child of this shell: call this
+# function in the script's own shell, not in $(...)), fails at once, with the emulator's
+# output from LOG, when the emulator ends first. Without PID (an emulator another program started), waits
 # for the window alone.
 # Usage: wait_emulator_window CLASS [PID LOG]
 wait_emulator_window() {
     local class=$1 pid=${2:-} log=${3:-/dev/null} found="$work/window.$1" searcher
     window=""
     : > "$found"
-    timeout "$emulator_deadline" xdotool search --sync --limit 1 --class "^$class\$" > "$found" &
+    timeout "$emulator_deadline" xdotool search --sync --onlyvisible --limit 1 --class "^$class\$" \
+        > "$found" &
     searcher=$!
     if [ -n "$pid" ]; then
         # Whichever ends first: the search (a window came, or the deadline) or the emulator.
