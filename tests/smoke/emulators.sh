@@ -56,8 +56,8 @@ write_zero_bios() {
 # shown, and sets `window` to its id. Shown, not merely made: mednafen makes its window at
 # 64x64 and gives it its size before showing it. With PID (a child of this shell: call this
 # function in the script's own shell, not in $(...)), fails at once, with the emulator's
-# output from LOG, when the emulator ends first. Without PID (an emulator another program started), waits
-# for the window alone.
+# output from LOG, when the emulator ends first. Without PID (an emulator another program
+# started), waits for the window alone.
 # Usage: wait_emulator_window CLASS [PID LOG]
 wait_emulator_window() {
     local class=$1 pid=${2:-} log=${3:-/dev/null} found="$work/window.$1" searcher
