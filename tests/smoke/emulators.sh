@@ -136,6 +136,23 @@ wait_window_colour() {
     return 1
 }
 
+# Ends a pcsxr the test is done with, as Tovrin ends a left-over one: SIGINT, and SIGKILL if
+# it is still there after a grace period. pcsxr's SIGINT handler can deadlock (for certain
+# in its first few tenths of a second), which is pcsxr's fault, not what a test looks at.
+# Usage: stop_pcsxr PID
+stop_pcsxr() {
+    local pid=$1 end=$((SECONDS + 3))
+    kill -INT "$pid" 2>/dev/null || return 0
+    while kill -0 "$pid" 2>/dev/null; do
+        if [ $SECONDS -ge $end ]; then
+            echo "pcsxr $pid did not end on SIGINT: killed" >&2
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+        sleep 0.1
+    done
+    wait "$pid" 2>/dev/null || true
+}
+
 # Ends an emulator with SIGNAL and waits for it; fails if it is still there at the deadline
 # (and then kills it). pcsxr ignores SIGTERM and ends on SIGINT; mednafen ends on either.
 # Usage: end_emulator PID SIGNAL NAME

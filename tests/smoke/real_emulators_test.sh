@@ -47,7 +47,7 @@ while read -r image colour; do
     shown=$(elapsed "$t0")
     wait_window_colour "$window" "$colour" || { echo "pcsxr on $image"; exit 1; }
     echo "pcsxr $image: window after $shown, $colour after $(elapsed "$t0")"
-    end_emulator "$pid" INT pcsxr || exit 1
+    stop_pcsxr "$pid"
 done <<'EOF'
 red.bin ff0000
 green.iso 00ff00
@@ -65,7 +65,7 @@ wait_emulator_window PCSXR "$pid" "$log" || exit 1
 eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
 [ "${WIDTH}x${HEIGHT}" = 320x240 ] || { echo "FAILED: pcsxr's window is ${WIDTH}x${HEIGHT}, not its plugin's 320x240"; exit 1; }
 wait_window_colour "$window" ff0000 || { echo "pcsxr on red.cue"; exit 1; }
-end_emulator "$pid" INT pcsxr || exit 1
+stop_pcsxr "$pid"
 
 cmp -s "$HOME/.pcsxr/pcsxr.cfg" "$work/pcsxr.cfg.before" || {
     echo "FAILED: running pcsxr changed its pcsxr.cfg:"; diff "$work/pcsxr.cfg.before" "$HOME/.pcsxr/pcsxr.cfg"

@@ -121,7 +121,7 @@ wait_window_colour "$window" 00ff00 || { echo "pcsxr with the game's settings"; 
 grep -qx 'Gpu = libpeopsxgl.so' "$HOME/.pcsxr/pcsxr.cfg" || { echo "FAILED: the game's plugin is not pcsxr's"; exit 1; }
 grep -v '^Gpu = ' "$HOME/.pcsxr/pcsxr.cfg" | cmp -s - "$work/pcsxr.cfg.rest" || {
     echo "FAILED: pcsxr.cfg changed beyond its GPU line"; exit 1; }
-for p in $(emulators_on_display pcsxr); do end_emulator "$p" INT pcsxr || exit 1; done
+for p in $(emulators_on_display pcsxr); do stop_pcsxr "$p"; done
 # The other game, its own size: the profile applied is the game's, not the last one's.
 select_row 0
 play
@@ -129,7 +129,7 @@ wait_emulator_window PCSXR || exit 1
 eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
 [ "${WIDTH}x${HEIGHT}" = 640x480 ] || { echo "FAILED: pcsxr's window is ${WIDTH}x${HEIGHT}, not the first game's 640x480"; exit 1; }
 wait_window_colour "$window" ff0000 || { echo "pcsxr with the first game's settings"; exit 1; }
-for p in $(emulators_on_display pcsxr); do end_emulator "$p" INT pcsxr || exit 1; done
+for p in $(emulators_on_display pcsxr); do stop_pcsxr "$p"; done
 stop_tovrin
 
 # ---- mednafen on a bare image ----
