@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/files/file_io.h"
+#include "platform/files/utf8_path.h"
 #include "platform/text/text_encoding.h"
 
 namespace tovrin::platform::regtext {
@@ -336,6 +338,18 @@ std::string decode(std::string_view bytes) {
 
 std::optional<std::vector<RegOperation>> parse(std::string_view text, ParseError* error) {
     return Parser(text, error).run();
+}
+
+std::optional<std::vector<RegOperation>> readFile(const std::filesystem::path& file,
+                                                  std::string* error) {
+    const auto bytes = fileio::readWholeFile(file, error);
+    if (!bytes) return std::nullopt;
+    ParseError parseError;
+    auto operations = parse(decode(*bytes), &parseError);
+    if (!operations && error)
+        *error = "Fichier .reg non valide : " + utf8Of(file) + ", ligne " +
+                 std::to_string(parseError.line) + " : " + parseError.reason;
+    return operations;
 }
 
 }  // namespace tovrin::platform::regtext

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,5 +26,10 @@ struct ParseError {
 
 // What the text asks for, or nullopt and the first fault.
 std::optional<std::vector<RegOperation>> parse(std::string_view text, ParseError* error);
+
+// What a .reg file asks for, or nullopt and, in *error, why in French: the file could not
+// be read, or which of its lines is at fault.
+std::optional<std::vector<RegOperation>> readFile(const std::filesystem::path& file,
+                                                  std::string* error);
 
 }  // namespace tovrin::platform::regtext

@@ -215,15 +215,8 @@ bool RegistryStore::setValue(const std::string& keyPath, const std::string& valu
 }
 
 bool RegistryStore::importFile(const fs::path& file, std::string* error) {
-    const auto bytes = fileio::readWholeFile(file, error);
-    if (!bytes) {
-        return false;
-    }
-    regtext::ParseError parseError;
-    const auto operations = regtext::parse(regtext::decode(*bytes), &parseError);
+    const auto operations = regtext::readFile(file, error);
     if (!operations) {
-        setError(error, "Fichier .reg non valide : " + utf8Of(file) + ", ligne " +
-                            std::to_string(parseError.line) + " : " + parseError.reason);
         return false;
     }
     std::set<std::string> touched;

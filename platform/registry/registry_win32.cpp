@@ -204,15 +204,8 @@ bool WindowsRegistry::setValue(const std::string& keyPath, const std::string& va
 }
 
 bool WindowsRegistry::importFile(const std::filesystem::path& file, std::string* error) {
-    const auto bytes = fileio::readWholeFile(file, error);
-    if (!bytes) return false;
-    regtext::ParseError parseError;
-    const auto operations = regtext::parse(regtext::decode(*bytes), &parseError);
-    if (!operations) {
-        setError(error, "Fichier .reg non valide : " + utf8Of(file) + ", ligne " +
-                            std::to_string(parseError.line) + " : " + parseError.reason);
-        return false;
-    }
+    const auto operations = regtext::readFile(file, error);
+    if (!operations) return false;
     for (const RegOperation& operation : *operations) {
         if (!applyToRegistry(operation, error)) return false;
     }
