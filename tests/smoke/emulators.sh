@@ -136,6 +136,14 @@ wait_window_colour() {
     return 1
 }
 
+# A window's size, as WIDTHxHEIGHT.
+# Usage: window_size WID
+window_size() {
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
+    echo "${WIDTH}x${HEIGHT}"
+}
+
 # Ends a pcsxr the test is done with, as Tovrin ends a left-over one: SIGINT, and SIGKILL if
 # it is still there after a grace period. pcsxr's SIGINT handler can deadlock (for certain
 # in its first few tenths of a second), which is pcsxr's fault, not what a test looks at.

@@ -62,8 +62,8 @@ log="$work/pcsxr.red.cue.log"
 pid=$!
 emulators+=("$pid")
 wait_emulator_window PCSXR "$pid" "$log" || exit 1
-eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
-[ "${WIDTH}x${HEIGHT}" = 320x240 ] || { echo "FAILED: pcsxr's window is ${WIDTH}x${HEIGHT}, not its plugin's 320x240"; exit 1; }
+size=$(window_size "$window")
+[ "$size" = 320x240 ] || { echo "FAILED: pcsxr's window is $size, not its plugin's 320x240"; exit 1; }
 wait_window_colour "$window" ff0000 || { echo "pcsxr on red.cue"; exit 1; }
 stop_pcsxr "$pid"
 
@@ -98,8 +98,8 @@ pid=$!
 emulators+=("$pid")
 wait_emulator_window mednafen "$pid" "$log" || exit 1
 echo "mednafen red.cue: window after $(elapsed "$t0")"
-eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
-[ "${WIDTH}x${HEIGHT}" = 320x240 ] || { echo "FAILED: mednafen's window is ${WIDTH}x${HEIGHT}, not 320x240"; exit 1; }
+size=$(window_size "$window")
+[ "$size" = 320x240 ] || { echo "FAILED: mednafen's window is $size, not 320x240"; exit 1; }
 grep -q 'Using module: psx' "$log" || { echo "FAILED: mednafen did not take the disc:"; cat "$log"; exit 1; }
 end_emulator "$pid" INT mednafen || exit 1
 

@@ -115,8 +115,8 @@ t0=$(date +%s%N)
 play
 wait_emulator_window PCSXR || exit 1
 echo "pcsxr from Jouer, own settings: window after $(elapsed "$t0")"
-eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
-[ "${WIDTH}x${HEIGHT}" = 320x240 ] || { echo "FAILED: pcsxr's window is ${WIDTH}x${HEIGHT}, not the game's 320x240"; exit 1; }
+size=$(window_size "$window")
+[ "$size" = 320x240 ] || { echo "FAILED: pcsxr's window is $size, not the game's 320x240"; exit 1; }
 wait_window_colour "$window" 00ff00 || { echo "pcsxr with the game's settings"; exit 1; }
 grep -qx 'Gpu = libpeopsxgl.so' "$HOME/.pcsxr/pcsxr.cfg" || { echo "FAILED: the game's plugin is not pcsxr's"; exit 1; }
 grep -v '^Gpu = ' "$HOME/.pcsxr/pcsxr.cfg" | cmp -s - "$work/pcsxr.cfg.rest" || {
@@ -126,8 +126,8 @@ for p in $(emulators_on_display pcsxr); do stop_pcsxr "$p"; done
 select_row 0
 play
 wait_emulator_window PCSXR || exit 1
-eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
-[ "${WIDTH}x${HEIGHT}" = 640x480 ] || { echo "FAILED: pcsxr's window is ${WIDTH}x${HEIGHT}, not the first game's 640x480"; exit 1; }
+size=$(window_size "$window")
+[ "$size" = 640x480 ] || { echo "FAILED: pcsxr's window is $size, not the first game's 640x480"; exit 1; }
 wait_window_colour "$window" ff0000 || { echo "pcsxr with the first game's settings"; exit 1; }
 for p in $(emulators_on_display pcsxr); do stop_pcsxr "$p"; done
 stop_tovrin
@@ -145,8 +145,8 @@ wait_emulator_window mednafen || exit 1
 echo "mednafen from Jouer: window after $(elapsed "$t0")"
 ls -A "$discs" | cmp -s - "$work/discs.before" || { echo "FAILED: something was written beside the images"; exit 1; }
 # Its own size, so that the game's settings below show by changing it.
-eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
-[ "${WIDTH}x${HEIGHT}" != 320x240 ] || { echo "FAILED: mednafen's plain window is already 320x240"; exit 1; }
+size=$(window_size "$window")
+[ "$size" != 320x240 ] || { echo "FAILED: mednafen's plain window is already 320x240"; exit 1; }
 for p in $(emulators_on_display mednafen); do end_emulator "$p" INT mednafen || exit 1; done
 
 # ---- mednafen with the game's own settings ----
@@ -156,8 +156,8 @@ t0=$(date +%s%N)
 play
 wait_emulator_window mednafen || exit 1
 echo "mednafen from Jouer, own settings: window after $(elapsed "$t0")"
-eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
-[ "${WIDTH}x${HEIGHT}" = 320x240 ] || { echo "FAILED: mednafen's window is ${WIDTH}x${HEIGHT}, not the game's 320x240"; exit 1; }
+size=$(window_size "$window")
+[ "$size" = 320x240 ] || { echo "FAILED: mednafen's window is $size, not the game's 320x240"; exit 1; }
 ls -A "$discs" | cmp -s - "$work/discs.before" || { echo "FAILED: something was written beside the images"; exit 1; }
 for p in $(emulators_on_display mednafen); do end_emulator "$p" INT mednafen || exit 1; done
 stop_tovrin
